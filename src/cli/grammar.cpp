@@ -1,0 +1,198 @@
+#include "cli/grammar.hpp"
+
+#include <unicode/utf8.h>
+#include <CLI/CLI.hpp>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <iostream>
+#include <string_view>
+
+namespace veltrane::cli {
+namespace {
+
+constexpr std::string_view kName = "vizaraze-vizedo";
+constexpr std::string_view kVersion = "1.0.0";
+constexpr std::string_view kAbout = "Veltrane Daride - Decrypt .ostrak files (.cry or .zip)";
+constexpr std::string_view kLongAbout =
+    "CLI tool to decrypt files encrypted with Vudazare Zodaz.\n"
+    "Supports modes: Password (PBKDF2/Argon2id) and Certificate (X.509).\n"
+    "Algorithms: AES-GCM-256, ChaCha20-Poly1305.\n"
+    "Formats: .cry (JSON) or .zip (containing .cry file).";
+
+constexpr int kUsageStatus = 2;
+
+// "-h" shows the short about text and "--help" the long one, where a command has one.
+enum class HelpLength { Short, Long };
+
+struct LongHelpRequested : CLI::CallForHelp {};
+
+bool is_valid_utf8(std::string_view text) {
+  const auto* bytes = reinterpret_cast<const std::uint8_t*>(text.data());
+  const auto length = static_cast<std::int32_t>(text.size());
+  for (std::int32_t i = 0; i < length;) {
+    UChar32 c = 0;
+    U8_NEXT(bytes, i, length, c);
+    if (c < 0) return false;
+  }
+  return true;
+}
+
+// The arguments as the parser takes them, last first. CLI11 reads "--name=" as a missing
+// value, so an empty value after an equals sign is passed as an argument of its own.
+std::vector<std::string> parser_arguments(int argc, char** argv) {
+  std::vector<std::string> arguments;
+  bool options_ended = false;
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view arg = argv[i];
+    if (arg == "--") options_ended = true;
+    if (!options_ended && arg.starts_with("--") && arg.size() > 3 && arg.back() == '=' &&
+        arg.find('=') == arg.size() - 1) {
+      arguments.emplace_back(arg.substr(0, arg.size() - 1));
+      arguments.emplace_back();
+    } else {
+      arguments.emplace_back(arg);
+    }
+  }
+  std::reverse(arguments.begin(), arguments.end());
+  return arguments;
+}
+
+[[noreturn]] void exit_with(int status) {
+  std::cout.flush();
+  std::cerr.flush();
+  std::exit(status);
+}
+
+[[noreturn]] void refuse_non_utf8(std::string_view program, int index) {
+  std::cerr << "error: argument " << index << " is not valid UTF-8 text\n\n"
+            << "For more information, try '" << program << " --help'.\n";
+  exit_with(kUsageStatus);
+}
+
+struct Grammar {
+  CLI::App app;
+  CLI::App* decrypt = nullptr;
+  CLI::App* info = nullptr;
+  CLI::App* help = nullptr;
+  std::string help_topic;
+  DecryptArgs decrypt_args;
+  InfoArgs info_args;
+
+  CLI::App* help_target = nullptr;  // the command whose -h or --help was given
+
+  void add_help_flags(CLI::App& command) {
+    command.set_help_flag();
+    command
+        .add_flag_callback(
+            "-h", [this, &command] { request_help(command, false); },
+            "Print help (see more with '--help')")
+        ->trigger_on_parse();
+    command
+        .add_flag_callback(
+            "--help", [this, &command] { request_help(command, true); }, "Print help")
+        ->trigger_on_parse();
+  }
+
+  [[noreturn]] void request_help(CLI::App& command, bool long_help) {
+    help_target = &command;
+    if (long_help) throw LongHelpRequested();
+    throw CLI::CallForHelp();
+  }
+
+  explicit Grammar(std::string program) : app(std::string(kAbout), std::move(program)) {
+    add_help_flags(app);
+    app.set_version_flag("-V,--version", std::string(kName) + " " + std::string(kVersion),
+                         "Print version");
+    app.require_subcommand(1);
+
+    decrypt = app.add_subcommand("decrypt", "Decrypt a .cry or .zip file");
+    add_help_flags(*decrypt);
+    decrypt
+        ->add_option("-i,--input", decrypt_args.input, "Encrypted file to decrypt (.cry or .zip)")
+        ->type_name("FILE")
+        ->required();
+    decrypt
+        ->add_option("-o,--output", decrypt_args.output,
+                     "Output decrypted file (uses original filename from .cry if not specified)")
+        ->type_name("FILE");
+    decrypt
+        ->add_option("-p,--password", decrypt_args.password,
+                     "Password (will be prompted securely if not provided)")
+        ->type_name("PASSWORD");
+    decrypt->add_flag("-f,--force", decrypt_args.force,
+                      "Force overwrite if output file already exists");
+    decrypt->add_flag("-v,--verbose", decrypt_args.verbose, "Verbose mode (show details)");
+
+    info = app.add_subcommand("info",
+                              "Display information about a .cry or .zip file (without decrypting)");
+    add_help_flags(*info);
+    info->add_option("FILE", info_args.input, "Encrypted file to analyze (.cry or .zip)")
+        ->required();
+    info->add_flag("-v,--verbose", info_args.verbose, "Verbose mode (show all details)");
+
+    help = app.add_subcommand("help", "Print this message or the help of the given subcommand(s)");
+    help->add_option("COMMAND", help_topic, "The subcommand whose help to print");
+  }
+
+  [[noreturn]] void print_help(CLI::App& command, HelpLength length, std::ostream& out,
+                               int status) {
+    app.description(std::string(length == HelpLength::Long ? kLongAbout : kAbout));
+    const std::string usage_name =
+        &command == &app ? app.get_name() : app.get_name() + " " + command.get_name();
+    out << command.get_formatter()->make_help(&command, usage_name, CLI::AppFormatMode::Normal);
+    exit_with(status);
+  }
+
+  [[noreturn]] void show_help_topic() {
+    if (help_topic.empty()) print_help(app, HelpLength::Long, std::cout, 0);
+    for (CLI::App* command : {decrypt, info}) {
+      if (command->get_name() == help_topic) print_help(*command, HelpLength::Long, std::cout, 0);
+    }
+    std::cerr << "error: unrecognized subcommand '" << help_topic << "'\n\n"
+              << app.get_name() << " help [COMMAND]\n";
+    exit_with(kUsageStatus);
+  }
+
+  [[noreturn]] void handle(const CLI::ParseError& error) {
+    if (dynamic_cast<const CLI::CallForHelp*>(&error) != nullptr) {
+      const auto length = dynamic_cast<const LongHelpRequested*>(&error) != nullptr
+                              ? HelpLength::Long
+                              : HelpLength::Short;
+      print_help(help_target != nullptr ? *help_target : app, length, std::cout, 0);
+    }
+    if (dynamic_cast<const CLI::CallForVersion*>(&error) != nullptr) {
+      std::cout << error.what() << '\n';
+      exit_with(0);
+    }
+    // Everything after the program name used up without a command, as with a lone "--".
+    if (app.get_subcommands().empty() && dynamic_cast<const CLI::RequiredError*>(&error)) {
+      print_help(app, HelpLength::Long, std::cerr, kUsageStatus);
+    }
+    std::cerr << "error: " << error.what() << "\n\nFor more information, try '--help'.\n";
+    exit_with(kUsageStatus);
+  }
+};
+
+}  // namespace
+
+Cli parse_command_line(int argc, char** argv) {
+  const std::string program =
+      argc > 0 ? std::filesystem::path(argv[0]).filename().string() : std::string(kName);
+  for (int i = 1; i < argc; ++i) {
+    if (!is_valid_utf8(argv[i])) refuse_non_utf8(program, i);
+  }
+
+  Grammar grammar(program);
+  try {
+    grammar.app.parse(parser_arguments(argc, argv));
+  } catch (const CLI::ParseError& error) {
+    grammar.handle(error);
+  }
+  if (grammar.help->parsed()) grammar.show_help_topic();
+  if (grammar.decrypt->parsed()) return grammar.decrypt_args;
+  return grammar.info_args;
+}
+
+}  // namespace veltrane::cli

@@ -1,0 +1,47 @@
+#include "platform/console.hpp"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+
+namespace veltrane::platform {
+namespace {
+
+void write_all(int fd, std::string_view text) noexcept {
+  while (!text.empty()) {
+    const ssize_t written = ::write(fd, text.data(), text.size());
+    if (written < 0 && errno == EINTR) continue;
+    if (written <= 0) return;
+    text.remove_prefix(static_cast<std::size_t>(written));
+  }
+}
+
+}  // namespace
+
+void protect_standard_streams() noexcept {
+  for (int fd = 0; fd <= 2; ++fd) {
+    if (::fcntl(fd, F_GETFD) == -1 && errno == EBADF) {
+      const int null_fd = ::open("/dev/null", fd == 0 ? O_RDONLY : O_WRONLY);
+      if (null_fd >= 0 && null_fd != fd) {
+        ::dup2(null_fd, fd);
+        ::close(null_fd);
+      }
+    }
+  }
+  ::signal(SIGPIPE, SIG_IGN);
+}
+
+void write_stdout(std::string_view text) noexcept {
+  std::fflush(stdout);
+  write_all(STDOUT_FILENO, text);
+}
+
+void write_stderr(std::string_view text) noexcept {
+  std::fflush(stderr);
+  write_all(STDERR_FILENO, text);
+}
+
+}  // namespace veltrane::platform

@@ -1,0 +1,17 @@
+// The process's standard streams, as the parent passed them.
+#pragma once
+
+#include <string_view>
+
+namespace veltrane::platform {
+
+// Makes writes to a closed or missing standard stream harmless: a missing descriptor 0, 1
+// or 2 is pointed at /dev/null (so no file opened later takes its place), and a closed
+// pipe no longer kills the process with SIGPIPE.
+void protect_standard_streams() noexcept;
+
+// Write text as is; a failed write is dropped.
+void write_stdout(std::string_view text) noexcept;
+void write_stderr(std::string_view text) noexcept;
+
+}  // namespace veltrane::platform

@@ -1,0 +1,36 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds, and runs every test suite: the optimised build, the
+# sanitizer build, a short fuzzing run, and the format check.
+set -euo pipefail
+cd "$(dirname "$0")"
+
+scripts/setup.sh --test
+jobs=$(nproc)
+failed=0
+
+step() { printf '\n== %s\n' "$*"; }
+
+step "format check"
+if ! git ls-files '*.cpp' '*.hpp' | xargs -r clang-format --dry-run --Werror; then
+  echo "Some files do not follow .clang-format (run: clang-format -i FILE)"
+  failed=1
+fi
+
+for preset in default sanitize; do
+  step "build ($preset)"
+  cmake --preset "$preset" >/dev/null
+  cmake --build --preset "$preset" -j "$jobs"
+done
+
+step "fuzzing"
+cmake --preset fuzz >/dev/null
+cmake --build --preset fuzz -j "$jobs"
+scripts/fuzz.sh "${FUZZ_SECONDS:-20}" || failed=1
+
+step "tests (sanitize)"
+ctest --preset sanitize -j "$jobs" || failed=1
+
+step "tests (default)"
+ctest --preset default -j "$jobs" || failed=1
+
+exit "$failed"
