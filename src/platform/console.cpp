@@ -44,4 +44,10 @@ void write_stderr(std::string_view text) noexcept {
   write_all(STDERR_FILENO, text);
 }
 
+std::expected<void, std::error_code> flush_stdout() noexcept {
+  if (std::fflush(stdout) != 0)
+    return std::unexpected(std::error_code(errno, std::system_category()));
+  return {};
+}
+
 }  // namespace veltrane::platform

@@ -1,7 +1,9 @@
 // The process's standard streams, as the parent passed them.
 #pragma once
 
+#include <expected>
 #include <string_view>
+#include <system_error>
 
 namespace veltrane::platform {
 
@@ -13,5 +15,8 @@ void protect_standard_streams() noexcept;
 // Write text as is; a failed write is dropped.
 void write_stdout(std::string_view text) noexcept;
 void write_stderr(std::string_view text) noexcept;
+
+// Pushes out anything still buffered for standard output.
+std::expected<void, std::error_code> flush_stdout() noexcept;
 
 }  // namespace veltrane::platform

@@ -1,0 +1,16 @@
+// The report that `info` prints about a loaded document.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "ostrak/document.hpp"
+
+namespace veltrane::cli {
+
+// The whole report, every line ended by a line break. `input` is the path as typed; with
+// `verbose` the technical details follow.
+std::string format_info_report(std::string_view input, const ostrak::OstrakDoc& document,
+                               bool verbose);
+
+}  // namespace veltrane::cli

@@ -1,0 +1,25 @@
+#include "cli/password_line.hpp"
+
+#include "cli/unicode_text.hpp"
+
+namespace veltrane::cli {
+namespace {
+
+constexpr char kEraseLine = '\x15';
+
+}  // namespace
+
+std::expected<std::string, std::error_code> password_from_line(std::string line) {
+  if (!line.ends_with('\n')) return std::unexpected(std::make_error_code(std::errc::io_error));
+  line.pop_back();
+  if (line.ends_with('\r')) line.pop_back();
+  if (!is_valid_utf8(line)) {
+    return std::unexpected(std::make_error_code(std::errc::illegal_byte_sequence));
+  }
+  if (const std::size_t erase = line.find_last_of(kEraseLine); erase != std::string::npos) {
+    line.erase(0, erase + 1);
+  }
+  return line;
+}
+
+}  // namespace veltrane::cli

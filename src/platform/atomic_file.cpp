@@ -1,0 +1,105 @@
+#include "platform/atomic_file.hpp"
+
+#include <fcntl.h>
+#include <sys/random.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <array>
+#include <cerrno>
+#include <optional>
+#include <string>
+
+namespace veltrane::platform {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int kNameAttempts = 16;
+constexpr mode_t kNewFileMode = 0666;
+
+std::error_code last_error() {
+  return {errno, std::system_category()};
+}
+
+// Where the bytes really go: through a link to an existing file, to that file.
+fs::path write_target(const fs::path& path) {
+  std::error_code ignored;
+  if (fs::is_symlink(path, ignored)) {
+    if (fs::path target = fs::canonical(path, ignored); !ignored) return target;
+  }
+  return path;
+}
+
+// The existing file's permission bits, or none when there is no regular file there yet.
+std::optional<mode_t> existing_mode(const fs::path& target) {
+  struct stat info {};
+  if (::stat(target.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return std::nullopt;
+  return info.st_mode & 07777;
+}
+
+std::string random_suffix() {
+  static constexpr std::string_view kAlphabet = "abcdefghijklmnopqrstuvwxyz0123456789";
+  std::array<unsigned char, 12> noise{};
+  if (::getrandom(noise.data(), noise.size(), 0) != static_cast<ssize_t>(noise.size())) {
+    noise.fill(0);  // the exclusive create below still refuses a clash
+  }
+  std::string suffix;
+  for (const unsigned char byte : noise) suffix.push_back(kAlphabet[byte % kAlphabet.size()]);
+  return suffix;
+}
+
+// A new hidden file beside the target, opened for writing.
+struct TemporaryFile {
+  fs::path path;
+  int fd = -1;
+};
+
+std::expected<TemporaryFile, std::error_code> create_temporary_beside(const fs::path& target) {
+  const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
+  const std::string stem = "." + target.filename().string() + ".";
+  for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
+    fs::path candidate = folder / (stem + random_suffix() + ".tmp");
+    const int fd = ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, kNewFileMode);
+    if (fd >= 0) return TemporaryFile{std::move(candidate), fd};
+    if (errno != EEXIST) return std::unexpected(last_error());
+  }
+  return std::unexpected(std::make_error_code(std::errc::file_exists));
+}
+
+std::expected<void, std::error_code> write_all(int fd, std::span<const std::uint8_t> bytes) {
+  while (!bytes.empty()) {
+    const ssize_t written = ::write(fd, bytes.data(), bytes.size());
+    if (written < 0 && errno == EINTR) continue;
+    if (written < 0) return std::unexpected(last_error());
+    bytes = bytes.subspan(static_cast<std::size_t>(written));
+  }
+  return {};
+}
+
+std::expected<void, std::error_code> fill_and_close(int fd, std::span<const std::uint8_t> bytes,
+                                                    std::optional<mode_t> mode) {
+  auto outcome = write_all(fd, bytes);
+  if (outcome && mode && ::fchmod(fd, *mode) != 0) outcome = std::unexpected(last_error());
+  if (outcome && ::fsync(fd) != 0) outcome = std::unexpected(last_error());
+  if (::close(fd) != 0 && outcome) outcome = std::unexpected(last_error());
+  return outcome;
+}
+
+}  // namespace
+
+std::expected<void, std::error_code> write_file_atomically(const fs::path& path,
+                                                           std::span<const std::uint8_t> contents) {
+  const fs::path target = write_target(path);
+  auto temporary = create_temporary_beside(target);
+  if (!temporary) return std::unexpected(temporary.error());
+
+  auto outcome = fill_and_close(temporary->fd, contents, existing_mode(target));
+  if (outcome && ::rename(temporary->path.c_str(), target.c_str()) != 0) {
+    outcome = std::unexpected(last_error());
+  }
+  if (!outcome) ::unlink(temporary->path.c_str());
+  return outcome;
+}
+
+}  // namespace veltrane::platform

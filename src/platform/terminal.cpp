@@ -1,0 +1,80 @@
+#include "platform/terminal.hpp"
+
+#include <fcntl.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+namespace veltrane::platform {
+namespace {
+
+std::error_code last_error() {
+  return {errno, std::system_category()};
+}
+
+class Descriptor {
+ public:
+  explicit Descriptor(int fd) noexcept : fd_(fd) {}
+  ~Descriptor() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  Descriptor(const Descriptor&) = delete;
+  Descriptor& operator=(const Descriptor&) = delete;
+  int get() const noexcept { return fd_; }
+
+ private:
+  int fd_;
+};
+
+// Echo off for as long as the object lives; the saved mode is put back on every path.
+class EchoOff {
+ public:
+  explicit EchoOff(int fd) : fd_(fd) {}
+  ~EchoOff() {
+    if (active_) ::tcsetattr(fd_, TCSANOW, &saved_);
+  }
+  EchoOff(const EchoOff&) = delete;
+  EchoOff& operator=(const EchoOff&) = delete;
+
+  std::expected<void, std::error_code> engage() {
+    if (::tcgetattr(fd_, &saved_) != 0) return std::unexpected(last_error());
+    termios hidden = saved_;
+    // ECHONL too: the caller writes the line break itself, since Enter is not shown.
+    hidden.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL);
+    hidden.c_lflag |= ICANON;
+    if (::tcsetattr(fd_, TCSANOW, &hidden) != 0) return std::unexpected(last_error());
+    active_ = true;
+    return {};
+  }
+
+ private:
+  int fd_;
+  termios saved_{};
+  bool active_ = false;
+};
+
+// One byte at a time, so that nothing after the line break is taken from the terminal.
+std::expected<std::string, std::error_code> read_line(int fd) {
+  std::string line;
+  for (char byte = 0; byte != '\n';) {
+    const ssize_t got = ::read(fd, &byte, 1);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) return std::unexpected(last_error());
+    if (got == 0) break;
+    line.push_back(byte);
+  }
+  return line;
+}
+
+}  // namespace
+
+std::expected<std::string, std::error_code> read_hidden_terminal_line() {
+  const Descriptor terminal(::open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC));
+  if (terminal.get() < 0) return std::unexpected(last_error());
+  EchoOff echo_off(terminal.get());
+  if (auto engaged = echo_off.engage(); !engaged) return std::unexpected(engaged.error());
+  return read_line(terminal.get());
+}
+
+}  // namespace veltrane::platform
