@@ -22,20 +22,25 @@ std::error_code last_error() {
   return {errno, std::system_category()};
 }
 
-// Where the bytes really go: through a link to an existing file, to that file.
-fs::path write_target(const fs::path& path) {
+// What is under the output name now, links followed.
+struct Existing {
+  mode_t type = 0;  // S_IFREG, S_IFDIR, ... or 0 when nothing is there
+  mode_t permissions = 0;
+};
+
+Existing existing_at(const fs::path& path) {
+  struct stat info {};
+  if (::stat(path.c_str(), &info) != 0) return {};
+  return {info.st_mode & S_IFMT, info.st_mode & 07777};
+}
+
+// Through a link to an existing file, the file it points to is what gets replaced.
+fs::path replacement_target(const fs::path& path) {
   std::error_code ignored;
   if (fs::is_symlink(path, ignored)) {
     if (fs::path target = fs::canonical(path, ignored); !ignored) return target;
   }
   return path;
-}
-
-// The existing file's permission bits, or none when there is no regular file there yet.
-std::optional<mode_t> existing_mode(const fs::path& target) {
-  struct stat info {};
-  if (::stat(target.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return std::nullopt;
-  return info.st_mode & 07777;
 }
 
 std::string random_suffix() {
@@ -86,20 +91,45 @@ std::expected<void, std::error_code> fill_and_close(int fd, std::span<const std:
   return outcome;
 }
 
-}  // namespace
+// A device, pipe or socket is no file to replace: the bytes go straight to it.
+std::expected<void, std::error_code> write_in_place(const fs::path& path,
+                                                    std::span<const std::uint8_t> bytes) {
+  const int fd = ::open(path.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+  if (fd < 0) return std::unexpected(last_error());
+  auto outcome = write_all(fd, bytes);
+  if (::close(fd) != 0 && outcome) outcome = std::unexpected(last_error());
+  return outcome;
+}
 
-std::expected<void, std::error_code> write_file_atomically(const fs::path& path,
-                                                           std::span<const std::uint8_t> contents) {
-  const fs::path target = write_target(path);
+std::expected<void, std::error_code> replace_through_temporary(const fs::path& path,
+                                                               std::span<const std::uint8_t> bytes,
+                                                               std::optional<mode_t> mode) {
+  const fs::path target = replacement_target(path);
   auto temporary = create_temporary_beside(target);
   if (!temporary) return std::unexpected(temporary.error());
-
-  auto outcome = fill_and_close(temporary->fd, contents, existing_mode(target));
+  auto outcome = fill_and_close(temporary->fd, bytes, mode);
   if (outcome && ::rename(temporary->path.c_str(), target.c_str()) != 0) {
     outcome = std::unexpected(last_error());
   }
   if (!outcome) ::unlink(temporary->path.c_str());
   return outcome;
+}
+
+}  // namespace
+
+std::expected<void, std::error_code> write_file_atomically(const fs::path& path,
+                                                           std::span<const std::uint8_t> contents) {
+  const Existing existing = existing_at(path);
+  switch (existing.type) {
+    case 0:
+      return replace_through_temporary(path, contents, std::nullopt);
+    case S_IFREG:
+      return replace_through_temporary(path, contents, existing.permissions);
+    case S_IFDIR:
+      return std::unexpected(std::make_error_code(std::errc::is_a_directory));
+    default:
+      return write_in_place(path, contents);
+  }
 }
 
 }  // namespace veltrane::platform

@@ -11,9 +11,11 @@ namespace veltrane::platform {
 
 // Writes `contents` to a new temporary file in the folder of `path` and renames it onto
 // `path` once everything is written and flushed to disk. On failure the temporary file is
-// removed and whatever was at `path` is left as it was. A `path` that is a link to a file
-// replaces the file it points to, keeping its permissions; a new file gets the usual
-// permissions (0666 less the umask).
+// removed and whatever was at `path` is left as it was.
+// - A file that is replaced keeps its permission bits; a new one gets 0666 less the umask.
+// - A link to a file replaces the file it points to, not the link.
+// - A folder is refused. A device, pipe or socket is written directly, as there is no file
+//   to replace.
 std::expected<void, std::error_code> write_file_atomically(const std::filesystem::path& path,
                                                            std::span<const std::uint8_t> contents);
 
