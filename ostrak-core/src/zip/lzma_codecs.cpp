@@ -1,0 +1,117 @@
+#include <lzma.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdlib>
+#include <cstring>
+#include <string_view>
+
+#include "zip/codec.hpp"
+
+namespace ostrak::zip {
+namespace {
+
+// What LZMA and XZ share: one liblzma stream, run until it ends.
+class LiblzmaCodec : public Codec {
+ public:
+  LiblzmaCodec() = default;
+  ~LiblzmaCodec() override { lzma_end(&stream_); }
+  LiblzmaCodec(const LiblzmaCodec&) = delete;
+  LiblzmaCodec& operator=(const LiblzmaCodec&) = delete;
+
+ protected:
+  std::expected<CodecStep, OstrakError> run(ByteView in, std::span<std::uint8_t> out,
+                                            std::string_view method_name) {
+    stream_.next_in = in.data();
+    stream_.avail_in = in.size();
+    stream_.next_out = out.data();
+    stream_.avail_out = out.size();
+    const lzma_ret status = lzma_code(&stream_, LZMA_RUN);
+    if (status != LZMA_OK && status != LZMA_STREAM_END && status != LZMA_BUF_ERROR) {
+      return std::unexpected(corrupt_data(method_name));
+    }
+    return CodecStep{.consumed = in.size() - stream_.avail_in,
+                     .produced = out.size() - stream_.avail_out,
+                     .finished = status == LZMA_STREAM_END};
+  }
+
+  lzma_stream stream_ = LZMA_STREAM_INIT;
+};
+
+class XzCodec final : public LiblzmaCodec {
+ public:
+  XzCodec() { ready_ = lzma_stream_decoder(&stream_, UINT64_MAX, 0) == LZMA_OK; }
+
+  std::expected<CodecStep, OstrakError> step(ByteView in, std::span<std::uint8_t> out) override {
+    if (!ready_) return std::unexpected(from_io_error("cannot start the XZ decoder"));
+    return run(in, out, "XZ");
+  }
+
+ private:
+  bool ready_ = false;
+};
+
+// ZIP's LZMA: a 2-byte version, a 2-byte properties size (5), the 5 property bytes, then raw
+// LZMA1 data. General-purpose bit 1 says the data ends with an end marker; without it the
+// data ends after the declared uncompressed size.
+class ZipLzmaCodec final : public LiblzmaCodec {
+ public:
+  explicit ZipLzmaCodec(const DecoderSetup& setup)
+      : ends_with_marker_((setup.flags & kEndMarkerFlag) != 0),
+        uncompressed_size_(setup.uncompressed_size) {}
+
+  std::expected<CodecStep, OstrakError> step(ByteView in, std::span<std::uint8_t> out) override {
+    if (header_filled_ < header_.size()) return take_header(in);
+    return run(in, out, "LZMA");
+  }
+
+ private:
+  static constexpr std::uint16_t kEndMarkerFlag = 1u << 1;
+  static constexpr std::size_t kPropertiesSize = 5;
+
+  std::expected<CodecStep, OstrakError> take_header(ByteView in) {
+    const std::size_t count = std::min(in.size(), header_.size() - header_filled_);
+    std::memcpy(header_.data() + header_filled_, in.data(), count);
+    header_filled_ += count;
+    if (header_filled_ == header_.size()) {
+      if (auto started = start(); !started) return std::unexpected(started.error());
+    }
+    return CodecStep{.consumed = count, .produced = 0, .finished = false};
+  }
+
+  std::expected<void, OstrakError> start() {
+    const std::size_t properties_size = header_[2] | (header_[3] << 8);
+    if (properties_size != kPropertiesSize) return std::unexpected(corrupt_data("LZMA"));
+    lzma_filter filters[2] = {{LZMA_FILTER_LZMA1EXT, nullptr}, {LZMA_VLI_UNKNOWN, nullptr}};
+    if (lzma_properties_decode(&filters[0], nullptr, header_.data() + 4, kPropertiesSize) !=
+        LZMA_OK) {
+      return std::unexpected(corrupt_data("LZMA"));
+    }
+    auto* options = static_cast<lzma_options_lzma*>(filters[0].options);
+    const std::uint64_t size = ends_with_marker_ ? UINT64_MAX : uncompressed_size_;
+    options->ext_flags = ends_with_marker_ ? 0 : LZMA_LZMA1EXT_ALLOW_EOPM;
+    options->ext_size_low = static_cast<std::uint32_t>(size);
+    options->ext_size_high = static_cast<std::uint32_t>(size >> 32);
+    const lzma_ret status = lzma_raw_decoder(&stream_, filters);
+    std::free(options);
+    if (status != LZMA_OK) return std::unexpected(corrupt_data("LZMA"));
+    return {};
+  }
+
+  bool ends_with_marker_;
+  std::uint64_t uncompressed_size_;
+  std::array<std::uint8_t, 4 + kPropertiesSize> header_{};
+  std::size_t header_filled_ = 0;
+};
+
+}  // namespace
+
+std::unique_ptr<Decoder> make_xz_decoder(ByteInput& input, const DecoderSetup&) {
+  return make_codec_decoder(input, std::make_unique<XzCodec>());
+}
+
+std::unique_ptr<Decoder> make_lzma_decoder(ByteInput& input, const DecoderSetup& setup) {
+  return make_codec_decoder(input, std::make_unique<ZipLzmaCodec>(setup));
+}
+
+}  // namespace ostrak::zip

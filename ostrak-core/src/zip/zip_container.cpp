@@ -1,0 +1,113 @@
+// The .zip container: find the one .cry entry and copy it into a fresh work folder.
+#include <array>
+#include <optional>
+
+#include "ostrak/zip.hpp"
+#include "zip/archive_file.hpp"
+#include "zip/central_directory.hpp"
+#include "zip/entry_copy.hpp"
+#include "zip/entry_kind.hpp"
+#include "zip/entry_path.hpp"
+#include "zip/entry_reader.hpp"
+#include "zip/work_folder.hpp"
+
+namespace ostrak {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr std::array<std::uint8_t, 4> kLocalHeaderSignature{0x50, 0x4B, 0x03, 0x04};
+constexpr std::uint64_t kDocumentSizeLimit = 1'073'741'824;
+
+// Whether a failure takes the work folder with it.
+enum class WorkFolder { Keep, Remove };
+
+struct Failure {
+  OstrakError error;
+  WorkFolder work_folder;
+};
+
+std::unexpected<Failure> keep(OstrakError error) {
+  return std::unexpected(Failure{std::move(error), WorkFolder::Keep});
+}
+std::unexpected<Failure> remove(OstrakError error) {
+  return std::unexpected(Failure{std::move(error), WorkFolder::Remove});
+}
+
+const OstrakError kInvalidFormat{ErrorKind::InvalidEncryptedFileFormat};
+
+// Steps 6 to 13 for the document entry: check where it lands, then copy it there.
+std::expected<fs::path, Failure> extract_entry(const zip::ArchiveFile& archive,
+                                               const zip::OpenedEntry& opened,
+                                               const fs::path& work_folder) {
+  const std::string& name = opened.entry->name;
+  const fs::path target = zip::join_entry_name(work_folder, name);
+  std::error_code failure;
+  const fs::path canonical_work_folder = fs::canonical(work_folder, failure);
+  if (failure) return keep(from_io_error(failure));
+  if (!zip::is_contained_name(name)) return remove(kInvalidFormat);
+
+  fs::create_directories(target.parent_path(), failure);
+  if (failure) return keep(from_io_error(failure));
+  const fs::path canonical_folder = fs::canonical(target.parent_path(), failure);
+  if (failure || !zip::starts_with_folder(canonical_folder, canonical_work_folder)) {
+    return remove(kInvalidFormat);
+  }
+
+  zip::EntryReader reader(archive, opened);
+  if (auto copied = zip::copy_entry_to_file(reader, target); !copied) {
+    return keep(copied.error());
+  }
+  return target;
+}
+
+std::expected<fs::path, Failure> extract_into(const fs::path& zip_path,
+                                              const fs::path& work_folder) {
+  auto archive = zip::ArchiveFile::open(zip_path);
+  if (!archive) return keep(from_io_error(archive.error()));
+  const auto entries = zip::read_central_directory(*archive);
+  if (!entries) return keep(kInvalidFormat);
+
+  std::optional<fs::path> found;
+  for (const zip::ZipEntry& entry : *entries) {
+    const auto opened = zip::open_entry(*archive, entry);
+    if (!opened) return keep(kInvalidFormat);
+    if (!zip::is_document_entry(entry)) continue;
+    if (found) return remove(kInvalidFormat);
+    if (entry.uncompressed_size > kDocumentSizeLimit) {
+      return remove(OstrakError{ErrorKind::FileSizeTooBig});
+    }
+    auto extracted = extract_entry(*archive, *opened, work_folder);
+    if (!extracted) return std::unexpected(extracted.error());
+    found = std::move(*extracted);
+  }
+  if (!found) return remove(kInvalidFormat);
+  return *found;
+}
+
+}  // namespace
+
+std::expected<bool, OstrakError> is_zip_file(const fs::path& path) {
+  const auto file = zip::ArchiveFile::open(path);
+  if (!file) return std::unexpected(from_io_error(file.error()));
+  std::array<std::uint8_t, 4> start{};
+  if (auto read = file->read_exact(0, start); !read) {
+    return std::unexpected(from_io_error(read.error()));
+  }
+  return start == kLocalHeaderSignature;
+}
+
+std::expected<fs::path, OstrakError> extract_document_from_zip(const fs::path& zip_path,
+                                                               const fs::path& temp_base) {
+  const fs::path work_folder = temp_base / zip::random_uuid();
+  std::error_code failure;
+  fs::create_directories(work_folder, failure);
+  if (failure) return std::unexpected(from_io_error(failure));
+
+  auto extracted = extract_into(zip_path, work_folder);
+  if (extracted) return std::move(*extracted);
+  if (extracted.error().work_folder == WorkFolder::Remove) zip::remove_work_folder(work_folder);
+  return std::unexpected(std::move(extracted.error().error));
+}
+
+}  // namespace ostrak
