@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "models/load_limits.hpp"
+#include "ostrak/bytes.hpp"
 #include "ostrak/loader.hpp"
 
 namespace {
