@@ -6,7 +6,7 @@
 #include <expected>
 #include <system_error>
 
-#include "io/posix_file.hpp"
+#include "io/output_file.hpp"
 #include "ostrak/bytes.hpp"
 
 namespace ostrak::io {
@@ -15,7 +15,7 @@ class BufferedWriter {
  public:
   static constexpr std::size_t kCapacity = 8'192;
 
-  explicit BufferedWriter(PosixFile& file) noexcept : file_(file) {}
+  explicit BufferedWriter(OutputFile& file) noexcept : file_(file) {}
 
   // Small writes gather in the buffer; a write at least as large as the buffer goes to the
   // file directly once the buffer has been written out, so the bytes keep their order.
@@ -24,7 +24,7 @@ class BufferedWriter {
   std::expected<void, std::error_code> flush();
 
  private:
-  PosixFile& file_;
+  OutputFile& file_;
   std::array<std::uint8_t, kCapacity> buffer_;
   std::size_t used_ = 0;
 };

@@ -1,0 +1,18 @@
+#include "crypto/chunk_message.hpp"
+
+namespace ostrak::crypto {
+
+std::expected<ByteView, OstrakError> open_chunk_message(AeadOpener& opener, ByteView key,
+                                                        ByteView nonce,
+                                                        std::span<std::uint8_t> message) {
+  if (key.size() != kAeadKeySize) return std::unexpected(OstrakError{ErrorKind::KeyDerivation});
+  if (nonce.size() != kAeadNonceSize) return std::unexpected(OstrakError{ErrorKind::InvalidNonce});
+  if (message.size() < kAeadTagSize) return std::unexpected(OstrakError{ErrorKind::DecryptContent});
+  const auto body = message.first(message.size() - kAeadTagSize);
+  if (!opener.open(key, nonce, body, message.last(kAeadTagSize), body)) {
+    return std::unexpected(OstrakError{ErrorKind::DecryptContent});
+  }
+  return body;
+}
+
+}  // namespace ostrak::crypto
