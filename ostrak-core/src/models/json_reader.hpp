@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <expected>
 #include <string>
+#include <string_view>
 
 #include "ostrak/bytes.hpp"
 #include "ostrak/error.hpp"
@@ -65,7 +66,6 @@ class Reader {
   };
 
   void skip_whitespace() noexcept;
-  bool at_end() const noexcept { return at_ == end_; }
   bool take(std::uint8_t byte) noexcept;
   Result<void> expect(std::uint8_t byte);
   Result<void> expect_literal(std::string_view literal);
