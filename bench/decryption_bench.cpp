@@ -85,26 +85,44 @@ void chunked(benchmark::State& state, const Cipher& cipher, std::size_t size) {
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * size));
 }
 
-// The peer: one EVP context, decrypting the whole ciphertext into a buffer that is allocated
-// once, outside the timed loop, so it pays neither for allocation nor for Base64.
-void bare_evp(benchmark::State& state, const Cipher& cipher, std::size_t size) {
+// The bare EVP decrypt of the whole ciphertext into `plaintext`.
+bool evp_decrypt(EVP_CIPHER_CTX* ctx, const Cipher& cipher, const testkit::Sealed& sealed,
+                 Bytes& plaintext) {
+  Bytes tag = sealed.tag;
+  int written = 0, final_length = 0;
+  return EVP_DecryptInit_ex(ctx, cipher.evp(), nullptr, kKey.data(), kNonce.data()) == 1 &&
+         EVP_DecryptUpdate(ctx, plaintext.data(), &written, sealed.ciphertext.data(),
+                           static_cast<int>(sealed.ciphertext.size())) == 1 &&
+         EVP_CIPHER_CTX_ctrl(ctx, EVP_CTRL_AEAD_SET_TAG, 16, tag.data()) == 1 &&
+         EVP_DecryptFinal_ex(ctx, plaintext.data() + written, &final_length) == 1;
+}
+
+// The peer: one EVP context decrypting into a buffer that is allocated and first written
+// once, outside the timed loop, so that it pays neither for fresh memory nor for Base64.
+// With `fresh_output` it allocates a new plaintext buffer every time, as any decryption that
+// returns its plaintext must.
+void bare_evp(benchmark::State& state, const Cipher& cipher, std::size_t size, bool fresh_output) {
   const Sealed& s = sealed(cipher, size);
-  Bytes plaintext(size);
-  Bytes tag = s.whole.tag;
   std::unique_ptr<EVP_CIPHER_CTX, decltype(&EVP_CIPHER_CTX_free)> ctx(EVP_CIPHER_CTX_new(),
                                                                       EVP_CIPHER_CTX_free);
+  Bytes reused(size);
   for (auto _ : state) {
-    int written = 0, final_length = 0;
-    const bool ok =
-        EVP_DecryptInit_ex(ctx.get(), cipher.evp(), nullptr, kKey.data(), kNonce.data()) == 1 &&
-        EVP_DecryptUpdate(ctx.get(), plaintext.data(), &written, s.whole.ciphertext.data(),
-                          static_cast<int>(size)) == 1 &&
-        EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_AEAD_SET_TAG, 16, tag.data()) == 1 &&
-        EVP_DecryptFinal_ex(ctx.get(), plaintext.data() + written, &final_length) == 1;
-    if (!ok) state.SkipWithError("EVP decryption failed");
+    Bytes fresh(fresh_output ? size : 0);
+    Bytes& plaintext = fresh_output ? fresh : reused;
+    if (!evp_decrypt(ctx.get(), cipher, s.whole, plaintext)) {
+      state.SkipWithError("EVP decryption failed");
+    }
     benchmark::DoNotOptimize(plaintext.data());
   }
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * size));
+}
+
+void bare_evp_reused_output(benchmark::State& state, const Cipher& cipher, std::size_t size) {
+  bare_evp(state, cipher, size, false);
+}
+
+void bare_evp_fresh_output(benchmark::State& state, const Cipher& cipher, std::size_t size) {
+  bare_evp(state, cipher, size, true);
 }
 
 }  // namespace
@@ -112,7 +130,11 @@ void bare_evp(benchmark::State& state, const Cipher& cipher, std::size_t size) {
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   const std::pair<const char*, void (*)(benchmark::State&, const Cipher&, std::size_t)> kinds[] = {
-      {"bare_evp", bare_evp}, {"one_shot", one_shot}, {"chunked_1MiB", chunked}};
+      {"bare_evp", bare_evp_reused_output},
+      {"bare_evp_fresh_output", bare_evp_fresh_output},
+      {"one_shot", one_shot},
+      {"chunked_1MiB", chunked},
+  };
   for (const Cipher& cipher : kCiphers) {
     for (const std::size_t mib : {3, 64}) {
       for (const auto& [kind, run] : kinds) {

@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "crypto/aead.hpp"
+#include "crypto/output_buffer.hpp"
 #include "ostrak/base64.hpp"
 
 namespace ostrak {
@@ -46,7 +47,8 @@ std::expected<Bytes, OstrakError> decrypt_one_shot(AeadCipher cipher, ByteView c
   if (!tag) return std::unexpected(tag.error());
 
   // The tag is handed to the cipher beside the ciphertext, so no joined copy is made.
-  Bytes plaintext(ciphertext.size());
+  Bytes plaintext = crypto::reserve_output(ciphertext.size());
+  plaintext.resize(ciphertext.size());
   crypto::AeadOpener opener(cipher);
   if (!opener.open(key, *nonce, ciphertext, *tag, plaintext)) {
     return fail(ErrorKind::InvalidPassword);
@@ -67,8 +69,7 @@ std::expected<Bytes, OstrakError> decrypt_chunked(AeadCipher cipher, ByteView co
 
   // Each chunk is decrypted straight into its place at the end of the output; the content
   // is never copied. On any failure the partial output is dropped with the vector.
-  Bytes plaintext;
-  plaintext.reserve(content.size());
+  Bytes plaintext = crypto::reserve_output(content.size());
   crypto::AeadOpener opener(cipher);
   for (const std::string& tag_base64 : tags_base64) {
     const auto tag = decode_exactly(tag_base64, crypto::kAeadTagSize);
