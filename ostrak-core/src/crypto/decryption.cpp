@@ -16,10 +16,10 @@ std::unexpected<OstrakError> fail(ErrorKind kind) {
   return std::unexpected(OstrakError(kind));
 }
 
-// A Base64 text that must decode to exactly `size` bytes. The length is checked before
-// decoding, so an oversized text is never decoded.
+// A Base64 text that must decode to exactly `size` bytes. A text of any other length than
+// such a value's is refused before decoding, so an oversized text is never decoded.
 std::expected<Bytes, OstrakError> decode_exactly(std::string_view text, std::size_t size) {
-  if (base64_decoded_size(text) != size) return fail(ErrorKind::Base64Decoding);
+  if (text.size() != (size + 2) / 3 * 4) return fail(ErrorKind::Base64Decoding);
   auto decoded = base64_decode(text);
   if (!decoded || decoded->size() != size) return fail(ErrorKind::Base64Decoding);
   return std::move(*decoded);
