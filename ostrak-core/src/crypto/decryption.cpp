@@ -16,8 +16,8 @@ std::unexpected<OstrakError> fail(ErrorKind kind) {
   return std::unexpected(OstrakError(kind));
 }
 
-// A Base64 text that must decode to exactly `size` bytes. A text of any other length than
-// such a value's is refused before decoding, so an oversized text is never decoded.
+// A Base64 text that must decode to exactly `size` bytes. Only a text of exactly the Base64
+// length of `size` bytes is decoded at all, so an oversized text costs nothing.
 std::expected<Bytes, OstrakError> decode_exactly(std::string_view text, std::size_t size) {
   if (text.size() != (size + 2) / 3 * 4) return fail(ErrorKind::Base64Decoding);
   auto decoded = base64_decode(text);
