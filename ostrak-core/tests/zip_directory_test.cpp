@@ -21,7 +21,7 @@ class MemoryArchive final : public ostrak::zip::RandomAccess {
     if (offset > bytes_.size() || out.size() > bytes_.size() - offset) {
       return std::unexpected(ostrak::zip::end_of_file_error());
     }
-    std::memcpy(out.data(), bytes_.data() + offset, out.size());
+    if (!out.empty()) std::memcpy(out.data(), bytes_.data() + offset, out.size());
     return {};
   }
 
