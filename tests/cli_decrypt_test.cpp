@@ -417,6 +417,18 @@ TEST(CliDecrypt, OutputThroughLinksAndPipes) {
   EXPECT_EQ(fs::status(box.work() / "target.txt").permissions(),
             fs::perms::owner_read | fs::perms::owner_write);
 
+  fs::create_symlink("made.txt", box.work() / "dangling.txt");
+  const auto through_dangling =
+      box.run(decrypt_args("doc.cry", {"-o", "dangling.txt", "-p", "correct horse"}));
+  EXPECT_EQ(through_dangling.status, 0) << through_dangling.err;
+  EXPECT_TRUE(fs::is_symlink(box.work() / "dangling.txt"));
+  EXPECT_TRUE(testkit::read_file(box.work() / "made.txt") == as_text(small_plaintext()));
+
+  fs::create_symlink("loop", box.work() / "loop");
+  const auto into_loop = box.run(decrypt_args("doc.cry", {"-o", "loop", "-p", "correct horse"}));
+  EXPECT_EQ(into_loop.err, "Error: Failed to write file: loop\n");
+  EXPECT_TRUE(fs::is_symlink(box.work() / "loop"));
+
   std::string piped;
   std::thread reader([&] { piped = testkit::read_file(box.work() / "pipe"); });
   const auto into_pipe =

@@ -258,6 +258,18 @@ TEST(CliInfo, ZipInVerboseModeShowsTheStepsAndLeavesTheExtractionBehind) {
   EXPECT_TRUE(fs::is_regular_file(extracted));  // nothing removes the extraction
 }
 
+TEST(CliInfo, MissingTemporaryFolderFailsTheExtraction) {
+  const CliSandbox box;
+  box.put_zip("bundle.zip", {{"inner.cry", base_document().dump()}});
+  testkit::ProcessOptions options;
+  options.working_dir = box.work();
+  options.env["TMPDIR"] = (box.temp() / "missing").string();
+  const auto result =
+      testkit::run_process(testkit::program_path(), {"info", "bundle.zip"}, options);
+  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(result.err, "Error: Failed to extract .cry from ZIP\n");
+}
+
 TEST(CliInfo, FailedInputStepsLeaveOnlyTheirVerboseLines) {
   const CliSandbox box;
   box.put("fake.zip", "not a zip archive");

@@ -17,6 +17,7 @@ namespace fs = std::filesystem;
 
 constexpr int kNameAttempts = 16;
 constexpr mode_t kNewFileMode = 0666;
+constexpr int kMaxLinkHops = 40;
 
 std::error_code last_error() {
   return {errno, std::system_category()};
@@ -34,13 +35,17 @@ Existing existing_at(const fs::path& path) {
   return {info.st_mode & S_IFMT, info.st_mode & 07777};
 }
 
-// Through a link to an existing file, the file it points to is what gets replaced.
-fs::path replacement_target(const fs::path& path) {
-  std::error_code ignored;
-  if (fs::is_symlink(path, ignored)) {
-    if (fs::path target = fs::canonical(path, ignored); !ignored) return target;
+// Through links, the file they lead to is what gets replaced (or created, when the last
+// link dangles), as writing through the name would do.
+std::expected<fs::path, std::error_code> replacement_target(fs::path path) {
+  for (int hop = 0; hop < kMaxLinkHops; ++hop) {
+    std::error_code failure;
+    if (!fs::is_symlink(path, failure)) return path;
+    const fs::path next = fs::read_symlink(path, failure);
+    if (failure) return std::unexpected(failure);
+    path = next.is_absolute() ? next : path.parent_path() / next;
   }
-  return path;
+  return std::unexpected(std::make_error_code(std::errc::too_many_symbolic_link_levels));
 }
 
 std::string random_suffix() {
@@ -104,11 +109,12 @@ std::expected<void, std::error_code> write_in_place(const fs::path& path,
 std::expected<void, std::error_code> replace_through_temporary(const fs::path& path,
                                                                std::span<const std::uint8_t> bytes,
                                                                std::optional<mode_t> mode) {
-  const fs::path target = replacement_target(path);
-  auto temporary = create_temporary_beside(target);
+  const auto target = replacement_target(path);
+  if (!target) return std::unexpected(target.error());
+  auto temporary = create_temporary_beside(*target);
   if (!temporary) return std::unexpected(temporary.error());
   auto outcome = fill_and_close(temporary->fd, bytes, mode);
-  if (outcome && ::rename(temporary->path.c_str(), target.c_str()) != 0) {
+  if (outcome && ::rename(temporary->path.c_str(), target->c_str()) != 0) {
     outcome = std::unexpected(last_error());
   }
   if (!outcome) ::unlink(temporary->path.c_str());

@@ -13,7 +13,8 @@ namespace veltrane::platform {
 // `path` once everything is written and flushed to disk. On failure the temporary file is
 // removed and whatever was at `path` is left as it was.
 // - A file that is replaced keeps its permission bits; a new one gets 0666 less the umask.
-// - A link to a file replaces the file it points to, not the link.
+// - Through a link, the file it leads to is replaced (or created, for a dangling link), not
+//   the link.
 // - A folder is refused. A device, pipe or socket is written directly, as there is no file
 //   to replace.
 std::expected<void, std::error_code> write_file_atomically(const std::filesystem::path& path,
