@@ -1,12 +1,27 @@
-// Decrypts one streaming document in a process of its own, so that the test can read the
-// peak memory of the decryption alone.
+// Decrypts one streaming document in a process of its own and prints the peak resident
+// memory of that process in KiB. The peak is read from /proc/self/status (VmHWM): it
+// covers this program's own address space only, whereas the rusage figure of a child also
+// takes in the memory of the process that started it.
 // Usage: streaming_driver INPUT OUTPUT BODY_SIZE KEY_BASE64
 #include <cstdio>
+#include <fstream>
 #include <string>
 
 #include "ostrak/base64.hpp"
 #include "ostrak/streaming.hpp"
 #include "streaming_header.hpp"
+
+namespace {
+
+std::string peak_resident_kib() {
+  std::ifstream status("/proc/self/status");
+  for (std::string line; std::getline(status, line);) {
+    if (line.starts_with("VmHWM:")) return std::to_string(std::stol(line.substr(6)));
+  }
+  return "unknown";
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
   if (argc != 5) {
@@ -25,5 +40,6 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "%s\n", ostrak::debug_string(decrypted.error()).c_str());
     return 1;
   }
+  std::printf("%s\n", peak_resident_kib().c_str());
   return 0;
 }

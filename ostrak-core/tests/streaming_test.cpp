@@ -1,11 +1,10 @@
 #include "ostrak/streaming.hpp"
 
 #include <gtest/gtest.h>
-#include <spawn.h>
-#include <sys/resource.h>
 #include <sys/wait.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <fstream>
 #include <functional>
 #include <limits>
@@ -16,9 +15,9 @@
 
 #include "encryptor.hpp"
 #include "ostrak/base64.hpp"
+#include "ostrak/file_source.hpp"
+#include "ostrak/loader.hpp"
 #include "streaming_header.hpp"
-
-extern char** environ;
 
 namespace ostrak {
 namespace {
@@ -366,27 +365,39 @@ TEST(StreamingFileIo, TruncatesAnExistingOutput) {
   EXPECT_EQ(testkit::read_file(dir / "out"), text_of(plaintext));
 }
 
+// The road of the desktop caller: load the document, scan for its header end, stream.
+TEST(StreamingFile, DecryptsALoadedDocumentFromTheScannedHeaderEnd) {
+  const Bytes plaintext = plaintext_of(2 * kMiB + 3);
+  testkit::ScratchDir dir;
+  testkit::write_file(dir / "in.cry",
+                      testkit::make_document(streaming_spec(Cipher::ChaCha20Poly1305), plaintext));
+  const auto document = load_document(dir / "in.cry");
+  ASSERT_TRUE(document.has_value()) << debug_string(document.error());
+  auto source = FileSource::open(dir / "in.cry");
+  ASSERT_TRUE(source.has_value());
+  const auto header_end = find_json_end(*source);
+  ASSERT_TRUE(header_end.has_value() && header_end->has_value());
+  ASSERT_TRUE(
+      decrypt_streaming_file(dir / "in.cry", *document, test_key(), dir / "out", **header_end)
+          .has_value());
+  expect_same(testkit::read_file(dir / "out"), text_of(plaintext));
+}
+
 // ---- constant memory, in a process of its own ----
 
 struct DriverRun {
   int status;
-  long peak_kib;
+  long peak_kib;  // as the driver measured its own address space
 };
 
 DriverRun run_driver(const std::vector<std::string>& arguments) {
-  std::vector<std::string> words{STREAMING_DRIVER};
-  words.insert(words.end(), arguments.begin(), arguments.end());
-  std::vector<char*> argv;
-  for (std::string& word : words) argv.push_back(word.data());
-  argv.push_back(nullptr);
-  pid_t pid = 0;
-  if (posix_spawn(&pid, STREAMING_DRIVER, nullptr, nullptr, argv.data(), environ) != 0) {
-    return {-1, 0};
-  }
-  int status = 0;
-  rusage usage{};
-  if (wait4(pid, &status, 0, &usage) != pid) return {-1, 0};
-  return {status, usage.ru_maxrss};
+  std::string command = "'" STREAMING_DRIVER "'";
+  for (const std::string& argument : arguments) command += " '" + argument + "'";
+  FILE* pipe = popen(command.c_str(), "r");
+  if (pipe == nullptr) return {-1, 0};
+  long peak_kib = 0;
+  if (std::fscanf(pipe, "%ld", &peak_kib) != 1) peak_kib = 0;
+  return {pclose(pipe), peak_kib};
 }
 
 // Streams the file against the pattern so that a 1 GiB output is never held whole.
@@ -421,6 +432,7 @@ TEST(StreamingMemory, PeakDoesNotGrowWithTheDocument) {
     ASSERT_TRUE(WIFEXITED(run.status) && WEXITSTATUS(run.status) == 0) << run.status;
     EXPECT_TRUE(holds_the_pattern(dir / "out", size));
     EXPECT_LT(run.peak_kib, kCeilingKib);
+    RecordProperty("peak_kib_" + std::to_string(size >> 20) + "_mib", std::to_string(run.peak_kib));
     peaks.push_back(run.peak_kib);
   }
   // Sixteen times the document adds no more than a little bookkeeping.

@@ -22,7 +22,7 @@ constexpr std::array kCiphersByName{
 };
 
 std::optional<crypto::AeadCipher> cipher_named(std::string_view name) {
-  const auto* found =
+  const auto found =
       std::ranges::find(kCiphersByName, name, &decltype(kCiphersByName)::value_type::first);
   if (found == kCiphersByName.end()) return std::nullopt;
   return found->second;
