@@ -1,6 +1,7 @@
 #include "cli/grammar.hpp"
 
-#include <unicode/utf8.h>
+#include "cli/unicode_text.hpp"
+
 #include <CLI/CLI.hpp>
 
 #include <algorithm>
@@ -27,17 +28,6 @@ constexpr int kUsageStatus = 2;
 enum class HelpLength { Short, Long };
 
 struct LongHelpRequested : CLI::CallForHelp {};
-
-bool is_valid_utf8(std::string_view text) {
-  const auto* bytes = reinterpret_cast<const std::uint8_t*>(text.data());
-  const auto length = static_cast<std::int32_t>(text.size());
-  for (std::int32_t i = 0; i < length;) {
-    UChar32 c = 0;
-    U8_NEXT(bytes, i, length, c);
-    if (c < 0) return false;
-  }
-  return true;
-}
 
 // The arguments as the parser takes them, last first. CLI11 reads "--name=" as a missing
 // value, so an empty value after an equals sign is passed as an argument of its own.
