@@ -19,6 +19,12 @@
 #include "ostrak/loader.hpp"
 #include "streaming_header.hpp"
 
+namespace testkit {
+void PrintTo(Cipher cipher, std::ostream* out) {
+  *out << cipher_name(cipher);
+}
+}  // namespace testkit
+
 namespace ostrak {
 namespace {
 
@@ -270,6 +276,10 @@ const StreamingCase kStreamingCases[] = {
     {"KeyNonceNotBase64", kMiB, [](StreamingRun& run) { run.document.key_nonce = "AAA"; },
      ErrorKind::Base64Decoding, std::nullopt},
 };
+
+void PrintTo(const StreamingCase& c, std::ostream* out) {
+  *out << c.id;
+}
 
 class StreamingFile : public testing::TestWithParam<std::tuple<Cipher, StreamingCase>> {};
 
