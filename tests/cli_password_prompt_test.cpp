@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <csignal>
 #include <functional>
 #include <stdexcept>
 #include <thread>
@@ -159,6 +160,16 @@ TEST(CliPasswordPrompt, ReadsAHiddenLineFromTheTerminal) {
       EXPECT_EQ(run.err, "Error: " + c.error + "\n") << c.name;
     }
   }
+}
+
+TEST(CliPasswordPrompt, CtrlCAtThePromptLeavesEchoOn) {
+  const CliSandbox box;
+  box.put("doc.cry", testkit::make_document(testkit::DocumentSpec{}, testkit::bytes_of("x")));
+  const auto run = type_password(box, {"decrypt", "-i", "doc.cry"}, "half typed\x03");
+  EXPECT_EQ(run.status, 128 + SIGINT);
+  EXPECT_EQ(run.out, "Enter password: ");
+  EXPECT_TRUE(run.echo_back_on);
+  EXPECT_EQ(box.work_listing(), std::vector<std::string>{"doc.cry"});
 }
 
 TEST(CliPasswordPrompt, PromptComesBetweenTheDocumentLinesAndTheDerivation) {
