@@ -21,7 +21,6 @@ TEST(Base64, DecodesCanonicalText) {
     const auto decoded = base64_decode(text);
     ASSERT_TRUE(decoded) << text;
     EXPECT_EQ(std::string(decoded->begin(), decoded->end()), plain) << text;
-    EXPECT_EQ(base64_decoded_size(text), plain.size()) << text;
   }
 }
 

@@ -19,7 +19,4 @@ std::string_view describe(Base64Error error) noexcept;
 
 std::expected<Bytes, Base64Error> base64_decode(std::string_view text);
 
-// The number of bytes that `text` decodes to if it is valid.
-std::size_t base64_decoded_size(std::string_view text) noexcept;
-
 }  // namespace ostrak

@@ -20,8 +20,9 @@ constexpr std::array<std::uint8_t, 256> make_decode_table() {
 
 constexpr auto kDecode = make_decode_table();
 
+// For text whose length is a non-zero multiple of four.
 std::size_t padding_of(std::string_view text) noexcept {
-  if (text.empty() || text.back() != '=') return 0;
+  if (text.back() != '=') return 0;
   return text[text.size() - 2] == '=' ? 2 : 1;
 }
 
@@ -39,14 +40,11 @@ std::string_view describe(Base64Error error) noexcept {
   return "Invalid input";
 }
 
-std::size_t base64_decoded_size(std::string_view text) noexcept {
-  return text.size() / 4 * 3 - padding_of(text);
-}
-
 std::expected<Bytes, Base64Error> base64_decode(std::string_view text) {
   if (text.size() % 4 != 0) return std::unexpected(Base64Error::InvalidLength);
+  if (text.empty()) return Bytes{};
   const std::size_t padding = padding_of(text);
-  Bytes out(base64_decoded_size(text));
+  Bytes out(text.size() / 4 * 3 - padding);
   const auto* in = reinterpret_cast<const std::uint8_t*>(text.data());
   const std::size_t full_quads = text.size() / 4 - (padding != 0 ? 1 : 0);
 
