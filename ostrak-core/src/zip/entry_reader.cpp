@@ -1,6 +1,8 @@
 #include "zip/entry_reader.hpp"
 
-#include <zlib.h>
+// libdeflate for the CRC-32 only: measured here at 6 GB/s against 2.7 GB/s for zlib's, which
+// made the checksum an eighth of a Zstandard extraction.
+#include <libdeflate.h>
 
 #include <array>
 
@@ -64,7 +66,7 @@ std::expected<std::size_t, OstrakError> EntryReader::read(std::span<std::uint8_t
   if (*got > declared_size_ - produced_) {
     return std::unexpected(from_io_error("entry data exceeds its declared size"));
   }
-  crc32_ = static_cast<std::uint32_t>(crc32_z(crc32_, out.data(), *got));
+  crc32_ = libdeflate_crc32(crc32_, out.data(), *got);
   produced_ += *got;
   return *got;
 }

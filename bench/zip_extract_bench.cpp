@@ -1,0 +1,166 @@
+// Extracting a large .cry entry against the system's own tools on the same bytes: a Deflate
+// entry against `unzip -p` on the same archive, a Zstandard entry against `zstd -d` on the
+// same frame. Each side runs as its own process writing a file in the same folder, so both
+// pay for process start and disk writes alike. The extraction's peak resident memory, at
+// 64 MiB and 256 MiB, is the high-water mark that the child reads from /proc/self/status
+// (the resource usage of a spawned child also counts the parent's memory before exec).
+//
+// The binary runs itself with --extract ARCHIVE BASE for our side.
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <chrono>
+#include <cstring>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "../ostrak-core/tests/zip_archive_builder.hpp"
+#include "ostrak/zip.hpp"
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+constexpr std::size_t kMiB = 1'048'576;
+
+// Text-like records: compressible about threefold, like a typical document.
+std::string make_payload(std::size_t size) {
+  std::string payload;
+  payload.reserve(size + 64);
+  std::uint32_t state = 1;
+  char line[64];
+  for (std::uint32_t i = 0; payload.size() < size; ++i) {
+    state = state * 1103515245u + 12345u;
+    const int length = std::snprintf(line, sizeof line, "record %09u value %u flag %c\n", i,
+                                     state >> 8, 'A' + (state >> 27));
+    payload.append(line, static_cast<std::size_t>(length));
+  }
+  payload.resize(size);
+  return payload;
+}
+
+struct Files {
+  fs::path deflate_zip;
+  fs::path zstd_zip;
+  fs::path zstd_frame;
+};
+
+const fs::path& workspace() {
+  static const testkit::ScratchDir scratch;
+  return scratch.path();
+}
+
+const Files& files_for(std::size_t size) {
+  static std::map<std::size_t, Files> made;
+  auto [it, fresh] = made.try_emplace(size);
+  if (!fresh) return it->second;
+  const fs::path folder = workspace() / std::to_string(size);
+  fs::create_directories(folder);
+  const std::string payload = make_payload(size);
+  testkit::write_file(folder / "payload", payload);
+  ziptest::run_or_die("zstd -q -3 -f -o '" + (folder / "payload.zst").string() + "' '" +
+                      (folder / "payload").string() + "'");
+  fs::remove(folder / "payload");
+
+  ziptest::RawEntry deflated = ziptest::deflated_entry("doc.cry", payload);
+  testkit::write_file(folder / "deflate.zip", ziptest::build_zip({deflated}));
+  ziptest::RawEntry zstd{.name = "doc.cry",
+                         .data = testkit::read_file(folder / "payload.zst"),
+                         .method = 93,
+                         .crc32 = deflated.crc32,
+                         .uncompressed_size = payload.size()};
+  testkit::write_file(folder / "zstd.zip", ziptest::build_zip({zstd}));
+  it->second = {folder / "deflate.zip", folder / "zstd.zip", folder / "payload.zst"};
+  return it->second;
+}
+
+// Runs `argv` with standard output going to `output`, and times it.
+double run(const std::vector<std::string>& argv, const fs::path& output) {
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 1, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  std::vector<char*> args;
+  for (const auto& arg : argv) args.push_back(const_cast<char*>(arg.c_str()));
+  args.push_back(nullptr);
+  const auto start = std::chrono::steady_clock::now();
+  pid_t child = 0;
+  if (posix_spawnp(&child, args[0], &actions, nullptr, args.data(), environ) != 0) {
+    throw std::runtime_error("cannot start " + argv[0]);
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  const double seconds =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  posix_spawn_file_actions_destroy(&actions);
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+    throw std::runtime_error(argv[0] + " failed");
+  }
+  return seconds;
+}
+
+std::string self_path() {
+  return fs::read_symlink("/proc/self/exe").string();
+}
+
+// Our extraction against a peer command, alternating within each iteration.
+void compare(benchmark::State& state, const fs::path& archive,
+             const std::vector<std::string>& peer) {
+  const fs::path base = workspace() / "out";
+  double ours_total = 0;
+  double peer_total = 0;
+  long peak_kib = 0;
+  for (auto _ : state) {
+    const fs::path report = workspace() / "peak.txt";
+    const double ours = run({self_path(), "--extract", archive.string(), base.string()}, report);
+    const double theirs = run(peer, workspace() / "peer.out");
+    fs::remove_all(base);
+    fs::remove(workspace() / "peer.out");
+    state.SetIterationTime(ours);
+    ours_total += ours;
+    peer_total += theirs;
+    peak_kib = std::max(peak_kib, std::stol(testkit::read_file(report)));
+  }
+  const double iterations = static_cast<double>(state.iterations());
+  state.counters["ours_s"] = ours_total / iterations;
+  state.counters["peer_s"] = peer_total / iterations;
+  state.counters["ratio"] = ours_total / peer_total;
+  state.counters["peak_rss_MiB"] = static_cast<double>(peak_kib) / 1024.0;
+}
+
+void BM_DeflateAgainstUnzip(benchmark::State& state) {
+  const Files& files = files_for(static_cast<std::size_t>(state.range(0)) * kMiB);
+  compare(state, files.deflate_zip, {"unzip", "-p", files.deflate_zip.string()});
+}
+
+void BM_ZstandardAgainstZstd(benchmark::State& state) {
+  const Files& files = files_for(static_cast<std::size_t>(state.range(0)) * kMiB);
+  compare(state, files.zstd_zip, {"zstd", "-q", "-d", "-c", files.zstd_frame.string()});
+}
+
+BENCHMARK(BM_DeflateAgainstUnzip)->Arg(64)->Arg(256)->Iterations(5)->UseManualTime();
+BENCHMARK(BM_ZstandardAgainstZstd)->Arg(64)->Arg(256)->Iterations(5)->UseManualTime();
+
+// The process's own peak resident memory in KiB.
+long peak_resident_kib() {
+  const std::string status = testkit::read_file("/proc/self/status");
+  const auto at = status.find("VmHWM:");
+  return at == std::string::npos ? -1 : std::stol(status.substr(at + 6));
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc == 4 && std::strcmp(argv[1], "--extract") == 0) {
+    if (!ostrak::extract_document_from_zip(argv[2], argv[3])) return 1;
+    std::printf("%ld\n", peak_resident_kib());
+    return 0;
+  }
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}
