@@ -25,7 +25,7 @@ done
 step "fuzzing"
 cmake --preset fuzz >/dev/null
 cmake --build --preset fuzz -j "$jobs"
-scripts/fuzz.sh "${FUZZ_SECONDS:-20}" || failed=1
+scripts/fuzz.sh "${FUZZ_SECONDS:-45}" || failed=1
 
 step "tests (sanitize)"
 ctest --preset sanitize -j "$jobs" || failed=1

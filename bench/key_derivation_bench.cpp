@@ -6,6 +6,7 @@
 
 #include <stdexcept>
 
+#include "crypto/argon2id.hpp"
 #include "ostrak/key_derivation.hpp"
 
 namespace {
@@ -39,25 +40,28 @@ void argon2id_ours(benchmark::State& state) {
   }
 }
 
-// The same parameters (4,096 KiB, 32 passes, 2 lanes), with both lanes on one thread.
+// The same derivation with both lanes taking turns on one thread.
 void argon2id_one_thread(benchmark::State& state) {
   Bytes key(ostrak::kKeySize);
-  Bytes password(kPassword.begin(), kPassword.end());
-  Bytes salt = kSalt;
   for (auto _ : state) {
-    argon2_context context{};
-    context.out = key.data();
-    context.outlen = static_cast<std::uint32_t>(key.size());
-    context.pwd = password.data();
-    context.pwdlen = static_cast<std::uint32_t>(password.size());
-    context.salt = salt.data();
-    context.saltlen = static_cast<std::uint32_t>(salt.size());
-    context.t_cost = 32;
-    context.m_cost = 4096;
-    context.lanes = 2;
-    context.threads = 1;
-    context.version = ARGON2_VERSION_13;
-    if (argon2_ctx(&context, Argon2_id) != ARGON2_OK) state.SkipWithError("argon2_ctx failed");
+    if (!ostrak::crypto::argon2id(ostrak::as_bytes(kPassword), kSalt,
+                                  {.memory_kib = 4096, .passes = 32, .lanes = 2},
+                                  ostrak::crypto::LaneThreads::One, key)) {
+      state.SkipWithError("argon2id failed");
+    }
+    benchmark::DoNotOptimize(key.data());
+  }
+}
+
+// For reference: the reference Argon2 library with its own two threads, which it starts
+// afresh for every segment.
+void argon2id_reference_two_threads(benchmark::State& state) {
+  Bytes key(ostrak::kKeySize);
+  for (auto _ : state) {
+    if (argon2id_hash_raw(32, 4096, 2, kPassword.data(), kPassword.size(), kSalt.data(),
+                          kSalt.size(), key.data(), key.size()) != ARGON2_OK) {
+      state.SkipWithError("argon2id_hash_raw failed");
+    }
     benchmark::DoNotOptimize(key.data());
   }
 }
@@ -67,6 +71,7 @@ BENCHMARK(pbkdf2_ours)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(pbkdf2_openssl)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(argon2id_ours)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(argon2id_one_thread)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(argon2id_reference_two_threads)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 

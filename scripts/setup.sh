@@ -5,7 +5,7 @@ set -euo pipefail
 
 build_packages=(
   build-essential cmake ninja-build pkg-config
-  libssl-dev nettle-dev libargon2-dev uuid-dev libicu-dev
+  libssl-dev nettle-dev libgcrypt20-dev libargon2-dev uuid-dev libicu-dev
   zlib1g-dev liblzma-dev libbz2-dev libzstd-dev libdeflate-dev
   libcli11-dev libfmt-dev nlohmann-json3-dev
   libgtest-dev libgmock-dev libbenchmark-dev

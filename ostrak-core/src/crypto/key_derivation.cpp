@@ -1,8 +1,8 @@
 #include "ostrak/key_derivation.hpp"
 
-#include <argon2.h>
 #include <nettle/pbkdf2.h>
 
+#include "crypto/argon2id.hpp"
 #include "crypto/pbkdf2.hpp"
 
 namespace ostrak {
@@ -10,9 +10,7 @@ namespace {
 
 constexpr unsigned kPbkdf2Iterations = 1'000'000;
 
-constexpr std::uint32_t kArgon2MemoryKib = 4096;
-constexpr std::uint32_t kArgon2Passes = 32;
-constexpr std::uint32_t kArgon2Lanes = 2;
+constexpr crypto::Argon2Cost kArgon2Cost{.memory_kib = 4096, .passes = 32, .lanes = 2};
 
 std::unexpected<OstrakError> failure() {
   return std::unexpected(OstrakError(ErrorKind::KeyDerivation));
@@ -44,24 +42,12 @@ std::expected<Bytes, OstrakError> derive_key_pbkdf2(ByteView password, ByteView 
 }
 
 std::expected<Bytes, OstrakError> derive_key_argon2(ByteView password, ByteView salt) {
-  // The salt check comes first, so the library's own salt limits are never reached.
-  if (salt.size() != kSaltSize || password.size() > ARGON2_MAX_PWD_LENGTH) return failure();
+  // The salt check comes first, so the computation's own salt limits are never reached.
+  if (salt.size() != kSaltSize) return failure();
   Bytes key(kKeySize);
-  argon2_context context{};
-  context.out = key.data();
-  context.outlen = static_cast<std::uint32_t>(key.size());
-  // The library reads the password and salt only; it wipes nothing without the flags.
-  context.pwd = const_cast<std::uint8_t*>(non_null(password));
-  context.pwdlen = static_cast<std::uint32_t>(password.size());
-  context.salt = const_cast<std::uint8_t*>(salt.data());
-  context.saltlen = static_cast<std::uint32_t>(salt.size());
-  context.t_cost = kArgon2Passes;
-  context.m_cost = kArgon2MemoryKib;
-  context.lanes = kArgon2Lanes;
-  context.threads = kArgon2Lanes;  // one thread per lane
-  context.version = ARGON2_VERSION_13;
-  context.flags = ARGON2_DEFAULT_FLAGS;
-  if (argon2_ctx(&context, Argon2_id) != ARGON2_OK) return failure();
+  if (!crypto::argon2id(password, salt, kArgon2Cost, crypto::LaneThreads::OnePerLane, key)) {
+    return failure();
+  }
   return key;
 }
 
