@@ -1,0 +1,13 @@
+#!/usr/bin/env bash
+# Builds the optimised configuration and runs every benchmark. Each benchmark measures the
+# project against a peer in the same run; the ratios are what to read. Arguments go to each
+# benchmark binary (for example --benchmark_repetitions=5).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+scripts/setup.sh --test
+cmake --preset default >/dev/null
+cmake --build --preset default
+for bench in build/default/bench/*_bench; do
+  printf '\n== %s\n' "$(basename "$bench")"
+  "$bench" "$@"
+done
