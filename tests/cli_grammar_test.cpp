@@ -1,6 +1,8 @@
 // The command-line grammar and exit statuses, through the real executable.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "encryptor.hpp"
 #include "process.hpp"
 
@@ -125,6 +127,15 @@ TEST(CliGrammar, DecryptOptionsParseInAnyOrder) {
     EXPECT_EQ(result.status, 1) << testing::PrintToString(args) << result.err;
     EXPECT_EQ(result.err, "Error: File not found: missing.cry\n") << testing::PrintToString(args);
   }
+}
+
+// Until the desktop window exists, a bare start says so on one line.
+TEST(CliGrammar, BareStartReportsTheMissingDesktopApplication) {
+  const auto result = run({});
+  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(result.out, "");
+  EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 1) << result.err;
+  EXPECT_TRUE(result.err.ends_with("\n"));
 }
 
 TEST(CliGrammar, ClosedStandardOutputIsHarmless) {
