@@ -238,8 +238,8 @@ TEST_P(Decryption, ReportsTheFirstFaultOfKeyNonceAndTag) {
       {"31-byte key, nonce not Base64", 31, "not Base64!", good_tag, ErrorKind::KeyDerivation},
       {"empty key", 0, kNonceText, good_tag, ErrorKind::KeyDerivation},
       {"33-byte key", 33, kNonceText, "", ErrorKind::KeyDerivation},
-      {"nonce of 16 bytes", 32, base64_encode(Bytes(16)), good_tag, ErrorKind::Base64Decoding},
-      {"nonce of 11 bytes", 32, base64_encode(Bytes(11)), good_tag, ErrorKind::Base64Decoding},
+      {"nonce of 16 bytes", 32, base64_encode(Bytes(16, 0)), good_tag, ErrorKind::Base64Decoding},
+      {"nonce of 11 bytes", 32, base64_encode(Bytes(11, 0)), good_tag, ErrorKind::Base64Decoding},
       {"empty nonce text", 32, "", good_tag, ErrorKind::Base64Decoding},
       {"nonce with extra padding", 32, kNonceText + "====", good_tag, ErrorKind::Base64Decoding},
       {"nonce in the URL alphabet", 32, "paWlpQECAwQFBgcI-_-_", good_tag,
@@ -247,8 +247,8 @@ TEST_P(Decryption, ReportsTheFirstFaultOfKeyNonceAndTag) {
       {"nonce of padding only", 32, "=", good_tag, ErrorKind::Base64Decoding},
       {"empty tag text", 32, kNonceText, "", ErrorKind::Base64Decoding},
       {"tag of padding only", 32, kNonceText, "=", ErrorKind::Base64Decoding},
-      {"tag of 17 bytes", 32, kNonceText, base64_encode(Bytes(17)), ErrorKind::Base64Decoding},
-      {"tag of 15 bytes", 32, kNonceText, base64_encode(Bytes(15)), ErrorKind::Base64Decoding},
+      {"tag of 17 bytes", 32, kNonceText, base64_encode(Bytes(17, 0)), ErrorKind::Base64Decoding},
+      {"tag of 15 bytes", 32, kNonceText, base64_encode(Bytes(15, 0)), ErrorKind::Base64Decoding},
       {"tag with stray bits", 32, kNonceText,
        "AAAAAAAAAAAAAAAAAAAAAB==", ErrorKind::Base64Decoding},
       {"tag without padding", 32, kNonceText, good_tag.substr(0, 22), ErrorKind::Base64Decoding},
@@ -323,7 +323,7 @@ TEST_P(Decryption, ChunkedReportsTheFirstBadChunkInOrder) {
   ChunkedText bad_entry_2 = good;
   bad_entry_2.tags[2] = "%%%%";
   ChunkedText short_entry_2 = good;
-  short_entry_2.tags[2] = base64_encode(Bytes(15));
+  short_entry_2.tags[2] = base64_encode(Bytes(15, 0));
   ChunkedText later_entries_bad = good;
   later_entries_bad.tags[1] = later_entries_bad.tags[2] = "%%%%";
   ChunkedText altered_chunk_0 = bad_entry_2;

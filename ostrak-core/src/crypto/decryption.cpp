@@ -47,13 +47,14 @@ std::expected<Bytes, OstrakError> decrypt_one_shot(AeadCipher cipher, ByteView c
   if (!tag) return std::unexpected(tag.error());
 
   // The tag is handed to the cipher beside the ciphertext, so no joined copy is made.
-  Bytes plaintext = crypto::reserve_output(ciphertext.size());
+  crypto::OutputBuffer output(ciphertext.size());
+  Bytes& plaintext = output.bytes();
   plaintext.resize(ciphertext.size());
   crypto::AeadOpener opener(cipher);
   if (!opener.open(key, *nonce, ciphertext, *tag, plaintext)) {
     return fail(ErrorKind::InvalidPassword);
   }
-  return plaintext;
+  return std::move(output).take();
 }
 
 std::expected<Bytes, OstrakError> decrypt_chunked(AeadCipher cipher, ByteView content, ByteView key,
@@ -69,7 +70,8 @@ std::expected<Bytes, OstrakError> decrypt_chunked(AeadCipher cipher, ByteView co
 
   // Each chunk is decrypted straight into its place at the end of the output; the content
   // is never copied. On any failure the partial output is dropped with the vector.
-  Bytes plaintext = crypto::reserve_output(content.size());
+  crypto::OutputBuffer output(content.size());
+  Bytes& plaintext = output.bytes();
   crypto::AeadOpener opener(cipher);
   for (const std::string& tag_base64 : tags_base64) {
     const auto tag = decode_exactly(tag_base64, crypto::kAeadTagSize);
@@ -83,7 +85,7 @@ std::expected<Bytes, OstrakError> decrypt_chunked(AeadCipher cipher, ByteView co
       return fail(ErrorKind::InvalidPassword);
     }
   }
-  return plaintext;
+  return std::move(output).take();
 }
 
 }  // namespace

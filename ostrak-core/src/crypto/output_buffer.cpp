@@ -3,26 +3,54 @@
 #include <sys/mman.h>
 
 #include <cstdint>
+#include <system_error>
 
 namespace ostrak::crypto {
 namespace {
 
 constexpr std::uintptr_t kHugePage = std::uintptr_t{2} << 20;
+constexpr std::size_t kPopulateFrom = 8 << 20;  // below this a thread costs more than it saves
+
+#ifndef MADV_POPULATE_WRITE
+#define MADV_POPULATE_WRITE 23  // Linux 5.14; older systems answer EINVAL and nothing happens
+#endif
+
+struct Range {
+  std::uintptr_t first;
+  std::uintptr_t last;
+};
+
+// The whole huge pages inside [start, start + size).
+Range huge_pages_within(const std::uint8_t* start, std::size_t size) {
+  const auto begin = reinterpret_cast<std::uintptr_t>(start);
+  return {(begin + kHugePage - 1) & ~(kHugePage - 1), (begin + size) & ~(kHugePage - 1)};
+}
+
+// Faults the pages in, writable, one huge page at a time from the front, which is where the
+// decryption starts writing. The contents are untouched, so racing the writer is harmless.
+void populate(Range range) {
+  for (std::uintptr_t page = range.first; page < range.last; page += kHugePage) {
+    if (madvise(reinterpret_cast<void*>(page), kHugePage, MADV_POPULATE_WRITE) != 0) return;
+  }
+}
 
 }  // namespace
 
-Bytes reserve_output(std::size_t capacity) {
-  Bytes buffer;
-  buffer.reserve(capacity);
-  // Only the whole huge pages inside the untouched allocation are advised. The advice is a
-  // hint: where the system declines it, the buffer simply keeps small pages.
-  const auto start = reinterpret_cast<std::uintptr_t>(buffer.data());
-  const std::uintptr_t first = (start + kHugePage - 1) & ~(kHugePage - 1);
-  const std::uintptr_t last = (start + capacity) & ~(kHugePage - 1);
-  if (capacity >= 2 * kHugePage && last > first) {
-    madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
+OutputBuffer::OutputBuffer(std::size_t capacity) {
+  bytes_.reserve(capacity);
+  const Range range = huge_pages_within(bytes_.data(), capacity);
+  if (range.last <= range.first) return;
+  madvise(reinterpret_cast<void*>(range.first), range.last - range.first, MADV_HUGEPAGE);
+  if (capacity < kPopulateFrom) return;
+  try {
+    populator_ = std::jthread(populate, range);
+  } catch (const std::system_error&) {  // no thread to be had: the writer faults them in
   }
-  return buffer;
+}
+
+Bytes OutputBuffer::take() && {
+  if (populator_.joinable()) populator_.join();
+  return std::move(bytes_);
 }
 
 }  // namespace ostrak::crypto

@@ -1,15 +1,33 @@
-// The buffer that a decryption fills: allocated once at its final size, written once.
+// The buffer that a decryption fills: reserved once at its final size, then grown as the
+// plaintext is written into it.
 #pragma once
 
 #include <cstddef>
+#include <thread>
 
 #include "ostrak/bytes.hpp"
 
 namespace ostrak::crypto {
 
-// An empty buffer with room for `capacity` bytes. A large one asks the system for
-// transparent huge pages: its first write then takes one page fault per 2 MiB instead of one
-// per 4 KiB, which is most of the cost of filling fresh memory.
-Bytes reserve_output(std::size_t capacity);
+// Fresh memory costs a page fault, and the system's zeroing of the page, at its first write.
+// A large buffer therefore asks for transparent huge pages (one fault per 2 MiB instead of
+// per 4 KiB), and a helper thread faults the pages in ahead of the decryption, so that the
+// two proceed side by side. Both are hints: where the system declines, nothing changes.
+class OutputBuffer {
+ public:
+  explicit OutputBuffer(std::size_t capacity);
+  ~OutputBuffer() = default;
+  OutputBuffer(const OutputBuffer&) = delete;
+  OutputBuffer& operator=(const OutputBuffer&) = delete;
+
+  Bytes& bytes() noexcept { return bytes_; }
+
+  // The filled buffer, once the helper has finished with its pages.
+  Bytes take() &&;
+
+ private:
+  Bytes bytes_;
+  std::jthread populator_;  // declared last, so it is joined before the bytes are freed
+};
 
 }  // namespace ostrak::crypto
