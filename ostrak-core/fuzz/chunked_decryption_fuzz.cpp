@@ -50,12 +50,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::uint64_t chunk_size = 0;
   std::memcpy(&chunk_size, data + 1, sizeof chunk_size);
   if (data[9] & 1) chunk_size %= 64;  // small chunk sizes are the interesting ones
-  const std::vector<std::uint8_t> plaintext(data + 10, data + std::min<std::size_t>(size, 4106));
+  const ostrak::Bytes plaintext(data + 10, data + std::min<std::size_t>(size, 4106));
 
   const auto decrypt =
       chacha ? ostrak::decrypt_chacha20_poly1305_chunked : ostrak::decrypt_aes_gcm_chunked;
   const EVP_CIPHER* cipher = chacha ? EVP_chacha20_poly1305() : EVP_aes_256_gcm();
-  std::vector<std::uint8_t> content = plaintext;
+  ostrak::Bytes content = plaintext;
   std::vector<std::string> tags;
   for (std::size_t offset = 0; chunk_size != 0 && offset < content.size();) {
     const std::size_t length =

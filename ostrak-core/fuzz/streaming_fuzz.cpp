@@ -51,14 +51,14 @@ std::string seal(const EVP_CIPHER* cipher, std::uint8_t* chunk, std::size_t size
 struct MemoryFile {
   int descriptor = memfd_create("streaming-fuzz", MFD_CLOEXEC);
   std::string path() const { return "/proc/self/fd/" + std::to_string(descriptor); }
-  void replace(const std::vector<std::uint8_t>& bytes) const {
+  void replace(const ostrak::Bytes& bytes) const {
     if (ftruncate(descriptor, 0) != 0 ||
         pwrite(descriptor, bytes.data(), bytes.size(), 0) != static_cast<ssize_t>(bytes.size())) {
       std::abort();
     }
   }
-  std::vector<std::uint8_t> contents() const {
-    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(lseek(descriptor, 0, SEEK_END)));
+  ostrak::Bytes contents() const {
+    ostrak::Bytes bytes(static_cast<std::size_t>(lseek(descriptor, 0, SEEK_END)));
     if (pread(descriptor, bytes.data(), bytes.size(), 0) != static_cast<ssize_t>(bytes.size())) {
       std::abort();
     }
@@ -79,9 +79,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   enum Change { None, Cut, Flip, DropTag, EmptyChunkTag, Trailing, BadTag };
   const auto change = static_cast<Change>((data[0] >> 1) % 7);
 
-  std::vector<std::uint8_t> body(full_chunks * kChunk + last_length);
+  ostrak::Bytes body(full_chunks * kChunk + last_length);
   for (std::size_t i = 0; i < body.size(); ++i) body[i] = data[8 + i % (size - 8)];
-  const std::vector<std::uint8_t> plaintext = body;
+  const ostrak::Bytes plaintext = body;
   const EVP_CIPHER* cipher = chacha ? EVP_chacha20_poly1305() : EVP_aes_256_gcm();
   std::vector<std::string> tags;
   for (std::size_t offset = 0; offset < body.size(); offset += kChunk) {
@@ -142,7 +142,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   document.chunk_tags = tags;
   const auto result =
       ostrak::decrypt_streaming_file(input.path(), document, kKey, output.path(), 0);
-  const std::vector<std::uint8_t> written = output.contents();
+  const ostrak::Bytes written = output.contents();
   if (result.has_value() != succeeds || written.size() != kept ||
       !std::equal(written.begin(), written.end(), plaintext.begin())) {
     std::abort();
