@@ -7,7 +7,9 @@
 #include <filesystem>
 #include <span>
 #include <system_error>
+#include <utility>
 
+#include "ostrak/detail/file_descriptor.hpp"
 #include "ostrak/loader.hpp"
 
 namespace ostrak {
@@ -29,10 +31,10 @@ class FileSource final : public ByteSource {
   std::expected<std::uint64_t, std::error_code> size() const;
 
  private:
-  explicit FileSource(int descriptor) noexcept : descriptor_(descriptor) {}
-  void close() noexcept;
+  explicit FileSource(detail::FileDescriptor descriptor) noexcept
+      : descriptor_(std::move(descriptor)) {}
 
-  int descriptor_;
+  detail::FileDescriptor descriptor_;
 };
 
 }  // namespace ostrak

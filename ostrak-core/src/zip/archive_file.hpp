@@ -2,7 +2,9 @@
 #pragma once
 
 #include <filesystem>
+#include <utility>
 
+#include "ostrak/detail/file_descriptor.hpp"
 #include "zip/random_access.hpp"
 
 namespace ostrak::zip {
@@ -12,12 +14,6 @@ class ArchiveFile final : public RandomAccess {
  public:
   static std::expected<ArchiveFile, std::error_code> open(const std::filesystem::path& path);
 
-  ArchiveFile(ArchiveFile&& other) noexcept;
-  ArchiveFile& operator=(ArchiveFile&& other) noexcept;
-  ArchiveFile(const ArchiveFile&) = delete;
-  ArchiveFile& operator=(const ArchiveFile&) = delete;
-  ~ArchiveFile() override;
-
   std::uint64_t size() const noexcept override { return size_; }
 
   // Reads interrupted by a signal are issued again.
@@ -25,9 +21,10 @@ class ArchiveFile final : public RandomAccess {
                                                   std::span<std::uint8_t> out) const override;
 
  private:
-  ArchiveFile(int descriptor, std::uint64_t size) noexcept : descriptor_(descriptor), size_(size) {}
+  ArchiveFile(detail::FileDescriptor descriptor, std::uint64_t size) noexcept
+      : descriptor_(std::move(descriptor)), size_(size) {}
 
-  int descriptor_;
+  detail::FileDescriptor descriptor_;
   std::uint64_t size_;
 };
 
