@@ -32,14 +32,37 @@ std::string seven_zip_archive(std::string_view method) {
   return testkit::read_file(scratch / "out.zip");
 }
 
-std::string tool_archive(std::string_view tool, std::uint16_t method, bool zip64 = false) {
+std::string archive_of(std::string compressed, std::uint16_t method, bool zip64 = false) {
   RawEntry entry{.name = "doc.cry",
-                 .data = ziptest::compress_with(tool, payload()),
+                 .data = std::move(compressed),
                  .method = method,
                  .crc32 = ziptest::crc_of(payload()),
                  .uncompressed_size = payload().size(),
                  .zip64 = zip64};
   return ziptest::build_zip({entry}, {.zip64_end = zip64, .comment = "", .disk = 0});
+}
+
+std::string tool_archive(std::string_view tool, std::uint16_t method, bool zip64 = false) {
+  return archive_of(ziptest::compress_with(tool, payload()), method, zip64);
+}
+
+// The payload cut in two, each half compressed on its own and the results joined with
+// `between` in the middle: several frames or streams, as parallel compressors write them.
+std::string joined_archive(std::string_view tool, std::uint16_t method, std::string between) {
+  const std::string_view whole = payload();
+  const std::size_t half = whole.size() / 2;
+  return archive_of(ziptest::compress_with(tool, whole.substr(0, half)) + between +
+                        ziptest::compress_with(tool, whole.substr(half)),
+                    method);
+}
+
+// A Zstandard skippable frame holding `content`.
+std::string skippable_frame(std::string_view content) {
+  ziptest::Writer frame;
+  frame.u32(0x184D2A50);
+  frame.u32(content.size());
+  frame.text(content);
+  return std::move(frame.bytes());
 }
 
 // The archive's single entry must carry the method that the case is about.
@@ -63,6 +86,15 @@ TEST(ZipMethods, DecodeEveryMethod) {
       {"zstandard", 93, [] { return tool_archive("zstd -q -c -19", 93); }},
       {"xz", 95, [] { return tool_archive("xz -c -9", 95); }},
       {"zip64 records", 93, [] { return tool_archive("zstd -q -c", 93, true); }},
+      {"zstandard in two frames with a skippable one between", 93,
+       [] { return joined_archive("zstd -q -c", 93, skippable_frame("index")); }},
+      {"zstandard after a skippable frame", 93,
+       [] {
+         return archive_of(skippable_frame("") + ziptest::compress_with("zstd -q -c", payload()),
+                           93);
+       }},
+      {"xz in two streams with padding between", 95,
+       [] { return joined_archive("xz -c", 95, std::string(4, '\0')); }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
@@ -82,6 +114,12 @@ TEST(ZipMethods, RefuseCorruptData) {
     return archive;
   };
   const std::size_t python_data = 30 + 7;  // local header and the name doc.cry
+  // The tool's output without its last bytes: the data ends inside a frame or stream.
+  auto cut = [](std::string_view tool, std::uint16_t method) {
+    std::string compressed = ziptest::compress_with(tool, payload());
+    compressed.resize(compressed.size() - 3);
+    return archive_of(std::move(compressed), method);
+  };
   struct Case {
     std::string label;
     std::string archive;
@@ -92,6 +130,8 @@ TEST(ZipMethods, RefuseCorruptData) {
       {"lzma", corrupted(python_archive("ZIP_LZMA"), python_data)},
       {"zstandard", corrupted(tool_archive("zstd -q -c", 93), python_data)},
       {"xz", corrupted(tool_archive("xz -c", 95), python_data)},
+      {"zstandard cut short", cut("zstd -q -c", 93)},
+      {"xz cut short", cut("xz -c", 95)},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);

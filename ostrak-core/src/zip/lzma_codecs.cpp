@@ -21,12 +21,13 @@ class LiblzmaCodec : public Codec {
 
  protected:
   std::expected<CodecStep, OstrakError> run(ByteView in, std::span<std::uint8_t> out,
-                                            std::string_view method_name) {
+                                            std::string_view method_name,
+                                            lzma_action action = LZMA_RUN) {
     stream_.next_in = in.data();
     stream_.avail_in = in.size();
     stream_.next_out = out.data();
     stream_.avail_out = out.size();
-    const lzma_ret status = lzma_code(&stream_, LZMA_RUN);
+    const lzma_ret status = lzma_code(&stream_, action);
     if (status != LZMA_OK && status != LZMA_STREAM_END && status != LZMA_BUF_ERROR) {
       return std::unexpected(corrupt_data(method_name));
     }
@@ -38,13 +39,15 @@ class LiblzmaCodec : public Codec {
   lzma_stream stream_ = LZMA_STREAM_INIT;
 };
 
+// XZ data: one or more streams, with stream padding between them, as `xz -d` reads them.
+// Whether the data may end where it does is known only once its input has run out.
 class XzCodec final : public LiblzmaCodec {
  public:
-  XzCodec() { ready_ = lzma_stream_decoder(&stream_, UINT64_MAX, 0) == LZMA_OK; }
+  XzCodec() { ready_ = lzma_stream_decoder(&stream_, UINT64_MAX, LZMA_CONCATENATED) == LZMA_OK; }
 
   std::expected<CodecStep, OstrakError> step(ByteView in, std::span<std::uint8_t> out) override {
     if (!ready_) return std::unexpected(from_io_error("cannot start the XZ decoder"));
-    return run(in, out, "XZ");
+    return run(in, out, "XZ", in.empty() ? LZMA_FINISH : LZMA_RUN);
   }
 
  private:

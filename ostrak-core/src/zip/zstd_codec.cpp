@@ -5,7 +5,8 @@
 namespace ostrak::zip {
 namespace {
 
-// One Zstandard frame, decoded as a stream.
+// Zstandard data, decoded as a stream: one or more frames, skippable ones included, as
+// parallel compressors write them. The data may end only where a frame ends.
 class ZstdCodec final : public Codec {
  public:
   ZstdCodec() : context_(ZSTD_createDStream()) {}
@@ -16,15 +17,19 @@ class ZstdCodec final : public Codec {
   std::expected<CodecStep, OstrakError> step(ByteView in, std::span<std::uint8_t> out) override {
     if (context_ == nullptr)
       return std::unexpected(from_io_error("cannot start the Zstandard decoder"));
+    if (in.empty() && at_frame_end_) return CodecStep{.finished = true};
     ZSTD_inBuffer input{in.data(), in.size(), 0};
     ZSTD_outBuffer output{out.data(), out.size(), 0};
     const std::size_t hint = ZSTD_decompressStream(context_, &output, &input);
     if (ZSTD_isError(hint)) return std::unexpected(corrupt_data("Zstandard"));
-    return CodecStep{.consumed = input.pos, .produced = output.pos, .finished = hint == 0};
+    // 0: a frame has ended and all of its output is out; another frame may follow.
+    at_frame_end_ = hint == 0;
+    return CodecStep{.consumed = input.pos, .produced = output.pos, .finished = false};
   }
 
  private:
   ZSTD_DStream* context_;
+  bool at_frame_end_ = false;
 };
 
 }  // namespace
