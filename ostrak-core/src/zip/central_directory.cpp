@@ -19,7 +19,6 @@ constexpr std::size_t kMaxCommentSize = 0xFFFF;
 constexpr std::size_t kZip64LocatorSize = 20;
 constexpr std::size_t kZip64EndRecordSize = 56;
 constexpr std::size_t kDirectoryRecordSize = 46;
-constexpr std::size_t kLocalHeaderSize = 30;
 constexpr std::uint16_t kZip64ExtraId = 0x0001;
 constexpr std::uint16_t kUtf8NameFlag = 1u << 11;
 constexpr std::uint32_t kZip64Marker32 = 0xFFFFFFFF;

@@ -1,6 +1,7 @@
 // The archive's listing: the end records and the central directory.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <expected>
 #include <string>
@@ -10,6 +11,9 @@
 #include "zip/zip_failure.hpp"
 
 namespace ostrak::zip {
+
+// The fixed part of a local file header, before its name and extra field.
+inline constexpr std::size_t kLocalHeaderSize = 30;
 
 // One entry as the central directory records it, with Zip64 values already applied.
 struct ZipEntry {

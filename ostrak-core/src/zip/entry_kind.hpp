@@ -1,20 +1,12 @@
-// What an entry is to the container: a folder, a link, a file, the document.
+// Which entry is the document: the container's only question about an entry's kind.
 #pragma once
 
 #include "zip/central_directory.hpp"
 
 namespace ostrak::zip {
 
-// A name ending in "/" or "\".
-bool is_directory_entry(const ZipEntry& entry) noexcept;
-
-// Made on Unix, with a mode whose link bits (0xA000) are both set.
-bool is_link_entry(const ZipEntry& entry) noexcept;
-
-// Neither a folder nor a link.
-bool is_file_entry(const ZipEntry& entry) noexcept;
-
-// A file entry whose name, lower-cased by the full Unicode rules, ends in ".cry".
+// A file entry (neither a folder, whose name ends in "/" or "\", nor a link made on Unix)
+// whose name, lower-cased by the full Unicode rules, ends in ".cry".
 bool is_document_entry(const ZipEntry& entry);
 
 }  // namespace ostrak::zip

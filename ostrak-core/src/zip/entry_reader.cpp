@@ -12,7 +12,6 @@ namespace ostrak::zip {
 namespace {
 
 constexpr std::uint32_t kLocalHeaderSignature = 0x04034B50;
-constexpr std::size_t kLocalHeaderSize = 30;
 constexpr std::uint16_t kEncryptedFlag = 1u << 0;
 constexpr std::uint16_t kAesMethod = 99;
 

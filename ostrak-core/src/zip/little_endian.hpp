@@ -25,7 +25,6 @@ class FieldReader {
     return taken;
   }
 
-  std::size_t position() const noexcept { return position_; }
   std::size_t remaining() const noexcept { return bytes_.size() - position_; }
 
  private:
