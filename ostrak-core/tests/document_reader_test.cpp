@@ -10,8 +10,8 @@
 namespace ostrak {
 namespace {
 
-// Reads through both entries and insists that they agree (the inputs here are ASCII, so
-// the UTF-8 check of the byte entry cannot tell them apart).
+// Reads through both entries and insists that they agree (the inputs here are valid UTF-8,
+// so the UTF-8 check of the byte entry cannot tell them apart).
 std::expected<OstrakDoc, JsonFailure> read_both(std::string_view json) {
   auto from_bytes = read_document_from_bytes(as_bytes(json));
   const auto from_text = read_document_from_text(json);

@@ -4,6 +4,7 @@
 #include <array>
 
 #include "models/load_limits.hpp"
+#include "models/source_reading.hpp"
 #include "ostrak/bytes.hpp"
 #include "ostrak/loader.hpp"
 
@@ -53,9 +54,7 @@ class HeaderScan {
 }  // namespace
 
 std::expected<std::optional<std::uint64_t>, OstrakError> find_json_end(ByteSource& source) {
-  if (const auto rewound = source.seek(0); !rewound) {
-    return std::unexpected(from_io_error(rewound.error()));
-  }
+  if (auto rewound = rewind(source); !rewound) return std::unexpected(rewound.error());
   HeaderScan scan;
   std::array<std::uint8_t, kHeaderScanReadSize> buffer;
   while (scan.bytes_scanned() < kHeaderScanWindow) {

@@ -42,7 +42,8 @@ class Reader {
   // A JSON string, its escapes resolved.
   Result<std::string> read_string();
   Result<bool> read_bool();
-  // Integers written without sign trouble, fraction or exponent, within the type's range.
+  // Plain integers within the type's range: no fraction, no exponent, no -0, and for the
+  // unsigned type no minus sign at all.
   Result<std::uint32_t> read_u32();
   Result<std::int32_t> read_i32();
 

@@ -17,9 +17,7 @@ std::expected<OstrakDoc, OstrakError> parsed(std::expected<OstrakDoc, JsonFailur
 
 // The first `header_end` bytes hold the whole JSON; whatever follows is never parsed.
 std::expected<OstrakDoc, OstrakError> load_prefix(FileSource& file, std::uint64_t header_end) {
-  if (const auto rewound = file.seek(0); !rewound) {
-    return std::unexpected(from_io_error(rewound.error()));
-  }
+  if (auto rewound = rewind(file); !rewound) return std::unexpected(rewound.error());
   Bytes prefix(static_cast<std::size_t>(header_end));
   if (auto filled = read_exact(file, prefix); !filled) return std::unexpected(filled.error());
   return parsed(read_document_from_bytes(prefix));
@@ -32,9 +30,7 @@ std::expected<OstrakDoc, OstrakError> load_whole(FileSource& file) {
   if (*size > kWholeFileLimit) {
     return std::unexpected(OstrakError(ErrorKind::InvalidEncryptedFileFormat));
   }
-  if (const auto rewound = file.seek(0); !rewound) {
-    return std::unexpected(from_io_error(rewound.error()));
-  }
+  if (auto rewound = rewind(file); !rewound) return std::unexpected(rewound.error());
   const auto text = read_to_end(file, *size, kWholeFileLimit);
   if (!text) return std::unexpected(text.error());
   if (!utf8::is_valid(as_bytes(*text))) {

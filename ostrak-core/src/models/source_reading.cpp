@@ -4,6 +4,13 @@
 
 namespace ostrak {
 
+std::expected<void, OstrakError> rewind(ByteSource& source) {
+  if (const auto rewound = source.seek(0); !rewound) {
+    return std::unexpected(from_io_error(rewound.error()));
+  }
+  return {};
+}
+
 std::expected<void, OstrakError> read_exact(ByteSource& source, std::span<std::uint8_t> out) {
   while (!out.empty()) {
     const auto count = source.read(out);

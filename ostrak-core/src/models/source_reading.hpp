@@ -1,4 +1,5 @@
-// Reading whole stretches of a byte source, with the errors the loader reports.
+// Rewinding a byte source and reading whole stretches of it, with the errors the loader
+// reports.
 #pragma once
 
 #include <cstdint>
@@ -10,6 +11,9 @@
 #include "ostrak/loader.hpp"
 
 namespace ostrak {
+
+// Seeks the source back to its first byte; a failure becomes Io.
+std::expected<void, OstrakError> rewind(ByteSource& source);
 
 // Fills `out` completely, repeating partial reads. A source that ends first gives the Io
 // error "failed to fill whole buffer".
