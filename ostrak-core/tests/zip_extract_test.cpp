@@ -85,8 +85,8 @@ RawEntry entry_with_size(std::string name, std::uint64_t declared_size) {
   return entry;
 }
 
-RawEntry unix_link(std::string name) {
-  RawEntry entry = ziptest::stored_entry(std::move(name), "target.cry");
+RawEntry unix_link(std::string name, std::string target = "target.cry") {
+  RawEntry entry = ziptest::stored_entry(std::move(name), std::move(target));
   entry.made_by = kUnixMadeBy;
   entry.external_attributes = kLinkAttributes;
   return entry;
@@ -132,6 +132,10 @@ TEST(ExtractDocument, FindsTheOneDocumentEntry) {
        "doc"},
       {"declared size at the limit", {entry_with_size("doc.cry", 1ull << 30)}, "doc.cry", "small"},
       {"link entries do not count", {unix_link("link.cry"), unix_file}, "plain.cry", "unix file"},
+      {"a link to a folder outside is never made, so the document stays inside",
+       {unix_link("docs", "../.."), ziptest::stored_entry("docs/x.cry", "in")},
+       "docs/x.cry",
+       "in"},
       {"no links from other systems", {link_attributes_elsewhere}, "dos.cry", "made on DOS"},
       {"folder entry named like a document",
        {ziptest::stored_entry("x.cry/", ""), ziptest::stored_entry("x.cry/y.cry", "y")},
@@ -269,6 +273,8 @@ TEST(ExtractDocument, KeepsHostileArchivesInsideTheWorkFolder) {
        Folder::Removed},
       {"drive root", one(stored_entry("c:\\x.cry", "x")), ErrorKind::InvalidEncryptedFileFormat,
        Folder::Removed},
+      {"NUL inside the name", one(stored_entry(std::string("doc\0.cry", 8), "x")),
+       ErrorKind::InvalidEncryptedFileFormat, Folder::Removed},
       {"unsupported method", one(imploded), ErrorKind::InvalidEncryptedFileFormat,
        Folder::LeftEmpty},
       {"AES method", one(aes), ErrorKind::InvalidEncryptedFileFormat, Folder::LeftEmpty},
