@@ -1,12 +1,18 @@
 // The decrypt command through the executable: success on every path, each failure message,
 // output naming and the overwrite guard.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <signal.h>
+#include <sys/inotify.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <thread>
@@ -288,6 +294,7 @@ TEST(CliDecrypt, OutputNameIsTheLastPartOfFileName) {
       {"1:x.pdf", "1:x.pdf"},
       {"", ""},
       {"folder/", ""},
+      {std::string(251, 'n') + ".pdf", std::string(251, 'n') + ".pdf"},  // the longest name
   };
   for (const auto& [file_name, output] : cases) {
     const CliSandbox box;
@@ -399,6 +406,60 @@ TEST(CliDecrypt, FailedWriteKeepsThePreviousFileWhole) {
   EXPECT_EQ(result.err, "Error: Failed to write file: report.pdf\n");
   EXPECT_EQ(testkit::read_file(box.work() / "report.pdf"), previous);
   EXPECT_EQ(box.work_listing(), (std::vector<std::string>{"doc.cry", "report.pdf"}));
+}
+
+// Starts the executable in the sandbox, with no terminal and its output dropped, and
+// returns without waiting for it.
+pid_t start_in(const CliSandbox& box, const std::vector<std::string>& args) {
+  std::vector<std::string> argv_storage = {testkit::program_path()};
+  argv_storage.insert(argv_storage.end(), args.begin(), args.end());
+  std::vector<char*> argv;
+  for (auto& arg : argv_storage) argv.push_back(arg.data());
+  argv.push_back(nullptr);
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    ::setsid();
+    const int null_fd = ::open("/dev/null", O_RDWR);
+    for (const int fd : {0, 1, 2}) ::dup2(null_fd, fd);
+    if (::chdir(box.work().c_str()) != 0) ::_exit(127);
+    ::setenv("TMPDIR", box.temp().c_str(), 1);
+    ::execv(argv[0], argv.data());
+    ::_exit(127);
+  }
+  return pid;
+}
+
+// Ctrl-C while the output is being written: the temporary file never stays behind.
+TEST(CliDecrypt, InterruptedWriteLeavesNoTemporaryFile) {
+  const CliSandbox box;
+  DocumentSpec spec;
+  spec.layout = Layout::Chunked;
+  spec.chunk_size = 1'048'576;
+  const ostrak::Bytes plaintext = pattern(3'400'000);  // about the most a document holds
+  box.put("doc.cry", testkit::make_document(spec, plaintext));
+
+  const int watch = ::inotify_init1(IN_CLOEXEC);
+  ASSERT_GE(watch, 0);
+  ASSERT_GE(::inotify_add_watch(watch, box.work().c_str(), IN_CREATE), 0);
+  const pid_t pid = start_in(box, decrypt_args("doc.cry"));
+  ASSERT_GT(pid, 0);
+  int status = 0;
+  for (pollfd created{watch, POLLIN, 0}; ::poll(&created, 1, 50) != 1;) {
+    ASSERT_EQ(::waitpid(pid, &status, WNOHANG), 0) << "the program ended without writing";
+  }
+  ::kill(pid, SIGSTOP);
+  const auto during = box.work_listing();
+  ::kill(pid, SIGINT);
+  ::kill(pid, SIGCONT);
+  ::waitpid(pid, &status, 0);
+  ::close(watch);
+
+  const bool caught_mid_write =
+      std::ranges::any_of(during, [](const std::string& name) { return name.starts_with('.'); });
+  if (!caught_mid_write) GTEST_SKIP() << "the write had ended before the signal";
+  EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGINT);
+  EXPECT_EQ(box.work_listing(), (std::vector<std::string>{"doc.cry", "report.pdf"}));
+  EXPECT_TRUE(testkit::read_file(box.work() / "report.pdf") == as_text(plaintext));
 }
 
 TEST(CliDecrypt, OutputThroughLinksAndPipes) {

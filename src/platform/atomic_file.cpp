@@ -1,6 +1,8 @@
 #include "platform/atomic_file.hpp"
 
 #include <fcntl.h>
+#include <pthread.h>
+#include <signal.h>
 #include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -59,7 +61,8 @@ std::string random_suffix() {
   return suffix;
 }
 
-// A new hidden file beside the target, opened for writing.
+// A new hidden file beside the target, opened for writing. Its name is short and fixed in
+// length, so that any name the folder accepts for the target also leaves room for it.
 struct TemporaryFile {
   fs::path path;
   int fd = -1;
@@ -67,9 +70,8 @@ struct TemporaryFile {
 
 std::expected<TemporaryFile, std::error_code> create_temporary_beside(const fs::path& target) {
   const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
-  const std::string stem = "." + target.filename().string() + ".";
   for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
-    fs::path candidate = folder / (stem + random_suffix() + ".tmp");
+    fs::path candidate = folder / (".vizaraze-vizedo-" + random_suffix() + ".tmp");
     const int fd = ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, kNewFileMode);
     if (fd >= 0) return TemporaryFile{std::move(candidate), fd};
     if (errno != EEXIST) return std::unexpected(last_error());
@@ -106,11 +108,32 @@ std::expected<void, std::error_code> write_in_place(const fs::path& path,
   return outcome;
 }
 
+// Signals that end the process (Ctrl-C, a hang-up, kill) wait while the temporary file
+// exists, so that it is always renamed or removed first; they take effect afterwards.
+class EndingSignalsHeld {
+ public:
+  EndingSignalsHeld() {
+    sigset_t ending;
+    sigemptyset(&ending);
+    for (const int signal_number : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) {
+      sigaddset(&ending, signal_number);
+    }
+    ::pthread_sigmask(SIG_BLOCK, &ending, &previous_);
+  }
+  ~EndingSignalsHeld() { ::pthread_sigmask(SIG_SETMASK, &previous_, nullptr); }
+  EndingSignalsHeld(const EndingSignalsHeld&) = delete;
+  EndingSignalsHeld& operator=(const EndingSignalsHeld&) = delete;
+
+ private:
+  sigset_t previous_{};
+};
+
 std::expected<void, std::error_code> replace_through_temporary(const fs::path& path,
                                                                std::span<const std::uint8_t> bytes,
                                                                std::optional<mode_t> mode) {
   const auto target = replacement_target(path);
   if (!target) return std::unexpected(target.error());
+  const EndingSignalsHeld held;
   auto temporary = create_temporary_beside(*target);
   if (!temporary) return std::unexpected(temporary.error());
   auto outcome = fill_and_close(temporary->fd, bytes, mode);

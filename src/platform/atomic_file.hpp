@@ -17,6 +17,8 @@ namespace veltrane::platform {
 //   the link.
 // - A folder is refused. A device, pipe or socket is written directly, as there is no file
 //   to replace.
+// - Ctrl-C, a hang-up or a kill signal that comes while the temporary file exists takes
+//   effect only once it has been renamed or removed.
 std::expected<void, std::error_code> write_file_atomically(const std::filesystem::path& path,
                                                            std::span<const std::uint8_t> contents);
 
