@@ -84,6 +84,9 @@ TEST(CliGrammar, UsageErrorsEndWithStatus2OnStandardError) {
       {"decrypt", "-i", "a.cry", "--bogus"},  // unknown option
       {"help", "frobnicate"},                 // help for an unknown subcommand
       {"info", "-V", "a.cry"},                // no version on subcommands
+      {"decrypt", "-i", "a", "-i", "b"},      // an option given twice
+      {"decrypt", "-i", "a", "--force=no"},   // flags take no value
+      {"info", "--verbose=0", "a.cry"},
   };
   for (const auto& args : cases) {
     const auto result = run(args);

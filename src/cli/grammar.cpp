@@ -85,6 +85,12 @@ struct Grammar {
         ->trigger_on_parse();
   }
 
+  // A flag is true when given: "--force=no" is a usage error, not a way to turn it off.
+  static void add_switch(CLI::App& command, const std::string& names, bool& value,
+                         const std::string& help) {
+    command.add_flag(names, value, help)->disable_flag_override();
+  }
+
   [[noreturn]] void request_help(CLI::App& command, bool long_help) {
     help_target = &command;
     if (long_help) throw LongHelpRequested();
@@ -111,16 +117,16 @@ struct Grammar {
         ->add_option("-p,--password", decrypt_args.password,
                      "Password (will be prompted securely if not provided)")
         ->type_name("PASSWORD");
-    decrypt->add_flag("-f,--force", decrypt_args.force,
-                      "Force overwrite if output file already exists");
-    decrypt->add_flag("-v,--verbose", decrypt_args.verbose, "Verbose mode (show details)");
+    add_switch(*decrypt, "-f,--force", decrypt_args.force,
+               "Force overwrite if output file already exists");
+    add_switch(*decrypt, "-v,--verbose", decrypt_args.verbose, "Verbose mode (show details)");
 
     info = app.add_subcommand("info",
                               "Display information about a .cry or .zip file (without decrypting)");
     add_help_flags(*info);
     info->add_option("FILE", info_args.input, "Encrypted file to analyze (.cry or .zip)")
         ->required();
-    info->add_flag("-v,--verbose", info_args.verbose, "Verbose mode (show all details)");
+    add_switch(*info, "-v,--verbose", info_args.verbose, "Verbose mode (show all details)");
 
     help = app.add_subcommand("help", "Print this message or the help of the given subcommand(s)");
     help->add_option("COMMAND", help_topic, "The subcommand whose help to print");
