@@ -314,15 +314,23 @@ TEST(ExtractDocument, StopsTheCopyAtTheDeclaredSize) {
   EXPECT_EQ(testkit::read_file(partial), std::string(fs::file_size(partial), 'z'));
 }
 
-TEST(ExtractDocument, ReportsAMissingArchiveAndLeavesAnEmptyFolder) {
-  testkit::ScratchDir scratch;
-  const auto result = ostrak::extract_document_from_zip(scratch / "missing.zip", scratch / "base");
-  ASSERT_FALSE(result.has_value());
-  EXPECT_EQ(result.error(),
-            ostrak::OstrakError(ErrorKind::Io, "No such file or directory (os error 2)"));
-  const auto folders = folders_in(scratch / "base");
-  ASSERT_EQ(folders.size(), 1u);
-  EXPECT_TRUE(fs::is_empty(folders[0]));
+// A folder cannot be opened as an archive file either: the same Io as a missing one.
+TEST(ExtractDocument, ReportsAnArchiveThatCannotBeOpenedAndLeavesAnEmptyFolder) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"missing.zip", "No such file or directory (os error 2)"},
+      {"folder.zip", "Is a directory (os error 21)"},
+  };
+  for (const auto& [name, text] : cases) {
+    SCOPED_TRACE(name);
+    testkit::ScratchDir scratch;
+    fs::create_directory(scratch / "folder.zip");
+    const auto result = ostrak::extract_document_from_zip(scratch / name, scratch / "base");
+    ASSERT_FALSE(result.has_value());
+    EXPECT_EQ(result.error(), ostrak::OstrakError(ErrorKind::Io, text));
+    const auto folders = folders_in(scratch / "base");
+    ASSERT_EQ(folders.size(), 1u);
+    EXPECT_TRUE(fs::is_empty(folders[0]));
+  }
 }
 
 TEST(ExtractDocument, ReportsABaseFolderThatCannotBeMade) {

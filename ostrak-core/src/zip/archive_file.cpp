@@ -3,6 +3,12 @@
 namespace ostrak::zip {
 
 std::expected<ArchiveFile, std::error_code> ArchiveFile::open(const std::filesystem::path& path) {
+  // Linux opens a folder for reading and fails only at the first read; refuse it here, where
+  // an archive that cannot be opened is told apart from one that cannot be read.
+  std::error_code ignored;
+  if (std::filesystem::is_directory(path, ignored)) {
+    return std::unexpected(std::make_error_code(std::errc::is_a_directory));
+  }
   auto descriptor = detail::FileDescriptor::open_for_reading(path);
   if (!descriptor) return std::unexpected(descriptor.error());
   const auto size = descriptor->size();
