@@ -1,10 +1,12 @@
 #include "ostrak/key_derivation.hpp"
 
+#include <argon2.h>
 #include <gtest/gtest.h>
 #include <openssl/sha.h>
 
 #include <string>
 
+#include "crypto/argon2id.hpp"
 #include "crypto/pbkdf2.hpp"
 #include "encryptor.hpp"
 #include "hex.hpp"
@@ -121,6 +123,37 @@ TEST(Argon2id, MatchesTheReferenceCommand) {
     const auto key = derive_key_argon2(as_bytes(v.password), as_bytes(v.salt));
     ASSERT_TRUE(key);
     EXPECT_EQ(*key, from_hex(v.key_hex)) << v.password;
+  }
+}
+
+// Our Argon2id runs on libgcrypt, its lanes handed to helper threads of ours, and on the
+// reference library for the empty password that libgcrypt refuses. Whatever the lane count,
+// the password and the way the lanes run, the tag must be the reference library's.
+TEST(Argon2id, AgreesWithTheReferenceLibraryForAnyLanesAndPassword) {
+  const crypto::Argon2Cost costs[] = {
+      {.memory_kib = 64, .passes = 3, .lanes = 1},
+      {.memory_kib = 256, .passes = 5, .lanes = 2},
+      {.memory_kib = 96, .passes = 2, .lanes = 3},
+      {.memory_kib = 512, .passes = 3, .lanes = 4},
+  };
+  for (const crypto::Argon2Cost& cost : costs) {
+    for (const std::size_t length : {0, 1, 64, 65, 1000}) {
+      Bytes password(length);
+      testkit::pattern_fill(length, password);
+      Bytes reference(kKeySize);
+      ASSERT_EQ(argon2id_hash_raw(cost.passes, cost.memory_kib, cost.lanes, password.data(),
+                                  password.size(), kSalt.data(), kSalt.size(), reference.data(),
+                                  reference.size()),
+                ARGON2_OK);
+      for (const auto threads : {crypto::LaneThreads::One, crypto::LaneThreads::OnePerLane}) {
+        SCOPED_TRACE(testing::Message()
+                     << cost.lanes << " lanes, password of " << length << " bytes, "
+                     << (threads == crypto::LaneThreads::One ? "one thread" : "a thread per lane"));
+        Bytes tag(kKeySize);
+        ASSERT_TRUE(crypto::argon2id(password, kSalt, cost, threads, tag));
+        EXPECT_EQ(tag, reference);
+      }
+    }
   }
 }
 

@@ -9,8 +9,10 @@
 
 #include <atomic>
 #include <deque>
+#include <memory>
 #include <system_error>
 #include <thread>
+#include <type_traits>
 #include <vector>
 
 namespace ostrak::crypto {
@@ -36,6 +38,7 @@ class LaneRunner {
  public:
   explicit LaneRunner(std::uint32_t lanes) {
     for (std::uint32_t i = 1; i < lanes; ++i) helpers_.emplace_back();
+    local_.reserve(1);  // so that dispatch, called from C, never allocates
   }
 
   gcry_kdf_thread_ops_t ops() { return {this, &LaneRunner::dispatch, &LaneRunner::wait_all}; }
@@ -45,6 +48,7 @@ class LaneRunner {
    public:
     Helper() : thread_([this] { serve(); }) {}
     ~Helper() {
+      wait();       // a job still running would otherwise miss the end
       post(Job{});  // an empty job ends the thread
       thread_.join();
     }
@@ -80,7 +84,8 @@ class LaneRunner {
     std::thread thread_;
   };
 
-  static int dispatch(void* context, gcry_kdf_job_fn_t run, void* data) {
+  // Called from within libgcrypt: nothing may be thrown through it.
+  static int dispatch(void* context, gcry_kdf_job_fn_t run, void* data) noexcept {
     auto& self = *static_cast<LaneRunner*>(context);
     if (self.posted_ < self.helpers_.size()) {
       self.helpers_[self.posted_++].post(Job{run, data});
@@ -90,7 +95,7 @@ class LaneRunner {
     return 0;
   }
 
-  static int wait_all(void* context) {
+  static int wait_all(void* context) noexcept {
     auto& self = *static_cast<LaneRunner*>(context);
     for (const Job& job : self.local_) job.run(job.data);
     self.local_.clear();
@@ -130,26 +135,27 @@ bool argon2id(ByteView password, ByteView salt, const Argon2Cost& cost, LaneThre
   if (password.empty()) return reference_argon2id(salt, cost, threads, tag);
   initialise_library();
   const unsigned long parameters[4] = {tag.size(), cost.passes, cost.memory_kib, cost.lanes};
-  gcry_kdf_hd_t handle = nullptr;
-  if (gcry_kdf_open(&handle, GCRY_KDF_ARGON2, GCRY_KDF_ARGON2ID, parameters, 4, password.data(),
+  gcry_kdf_hd_t opened = nullptr;
+  if (gcry_kdf_open(&opened, GCRY_KDF_ARGON2, GCRY_KDF_ARGON2ID, parameters, 4, password.data(),
                     password.size(), salt.data(), salt.size(), nullptr, 0, nullptr, 0) != 0) {
     return false;
   }
+  // Closed on every path, an exception from starting the helper threads included.
+  const std::unique_ptr<std::remove_pointer_t<gcry_kdf_hd_t>, decltype(&gcry_kdf_close)> handle(
+      opened, gcry_kdf_close);
   gcry_error_t computed = 0;
   try {
     if (threads == LaneThreads::OnePerLane && cost.lanes > 1) {
       LaneRunner runner(cost.lanes);
       const gcry_kdf_thread_ops_t ops = runner.ops();
-      computed = gcry_kdf_compute(handle, &ops);
+      computed = gcry_kdf_compute(handle.get(), &ops);
     } else {
-      computed = gcry_kdf_compute(handle, nullptr);
+      computed = gcry_kdf_compute(handle.get(), nullptr);
     }
   } catch (const std::system_error&) {  // no thread to be had: the lanes take turns instead
-    computed = gcry_kdf_compute(handle, nullptr);
+    computed = gcry_kdf_compute(handle.get(), nullptr);
   }
-  const bool done = computed == 0 && gcry_kdf_final(handle, tag.size(), tag.data()) == 0;
-  gcry_kdf_close(handle);
-  return done;
+  return computed == 0 && gcry_kdf_final(handle.get(), tag.size(), tag.data()) == 0;
 }
 
 }  // namespace ostrak::crypto
