@@ -368,12 +368,26 @@ TEST_P(Decryption, EmptyContentWithoutTagsIsEmptyForAnyKey) {
   EXPECT_EQ(open_chunks({}, 4, Bytes(32, 0xEE)), Bytes{});
 }
 
+// Above 8 MiB a helper thread faults the output's pages in while the decryption writes
+// them; a failure at the first chunk drops the output while that helper may still be busy.
 TEST_P(Decryption, LargeContentMatchesOneShotAndChunked) {
-  const Bytes plaintext = pattern(3 * 1'048'576 + 5);
-  const auto sealed = seal(plaintext);
-  EXPECT_EQ(cipher().one_shot(sealed.ciphertext, kKey, kNonceText, base64_encode(sealed.tag)),
-            plaintext);
-  EXPECT_EQ(open_chunks(seal_chunks(plaintext, 1'048'576), 1'048'576), plaintext);
+  constexpr std::size_t kMiB = 1'048'576;
+  Bytes wrong_key = kKey;
+  wrong_key[0] ^= 1;
+  for (const std::size_t size : {3 * kMiB + 5, 9 * kMiB + 5}) {
+    SCOPED_TRACE(testing::Message() << size << " bytes");
+    const Bytes plaintext = pattern(size);
+    const auto sealed = seal(plaintext);
+    const std::string tag = base64_encode(sealed.tag);
+    const ChunkedText chunks = seal_chunks(plaintext, kMiB);
+    // Compared as a whole, so that a difference does not print megabytes.
+    EXPECT_TRUE(cipher().one_shot(sealed.ciphertext, kKey, kNonceText, tag) == plaintext);
+    EXPECT_TRUE(open_chunks(chunks, kMiB) == plaintext);
+    expect_error(cipher().one_shot(sealed.ciphertext, wrong_key, kNonceText, tag),
+                 ErrorKind::InvalidPassword, "one-shot, wrong key");
+    expect_error(open_chunks(chunks, kMiB, wrong_key), ErrorKind::InvalidPassword,
+                 "chunked, wrong key");
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(BothCiphers, Decryption, testing::Values(kAesGcm, kChaCha),

@@ -48,10 +48,8 @@ std::expected<Bytes, OstrakError> decrypt_one_shot(AeadCipher cipher, ByteView c
 
   // The tag is handed to the cipher beside the ciphertext, so no joined copy is made.
   crypto::OutputBuffer output(ciphertext.size());
-  Bytes& plaintext = output.bytes();
-  plaintext.resize(ciphertext.size());
   crypto::AeadOpener opener(cipher);
-  if (!opener.open(key, *nonce, ciphertext, *tag, plaintext)) {
+  if (!opener.open(key, *nonce, ciphertext, *tag, output.extend(ciphertext.size()))) {
     return fail(ErrorKind::InvalidPassword);
   }
   return std::move(output).take();
@@ -69,21 +67,19 @@ std::expected<Bytes, OstrakError> decrypt_chunked(AeadCipher cipher, ByteView co
   }
 
   // Each chunk is decrypted straight into its place at the end of the output; the content
-  // is never copied. On any failure the partial output is dropped with the vector.
+  // is never copied. On any failure the partial output is dropped with the buffer.
   crypto::OutputBuffer output(content.size());
-  Bytes& plaintext = output.bytes();
   crypto::AeadOpener opener(cipher);
+  std::size_t offset = 0;
   for (const std::string& tag_base64 : tags_base64) {
     const auto tag = decode_exactly(tag_base64, crypto::kAeadTagSize);
     if (!tag) return std::unexpected(tag.error());
-    const std::size_t offset = plaintext.size();
     const std::size_t length =
         static_cast<std::size_t>(std::min<std::uint64_t>(chunk_size, content.size() - offset));
-    plaintext.resize(offset + length);
-    if (!opener.open(key, *nonce, content.subspan(offset, length), *tag,
-                     std::span(plaintext).subspan(offset))) {
+    if (!opener.open(key, *nonce, content.subspan(offset, length), *tag, output.extend(length))) {
       return fail(ErrorKind::InvalidPassword);
     }
+    offset += length;
   }
   return std::move(output).take();
 }

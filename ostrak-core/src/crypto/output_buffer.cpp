@@ -3,6 +3,7 @@
 #include <sys/mman.h>
 
 #include <cstdint>
+#include <stdexcept>
 #include <system_error>
 
 namespace ostrak::crypto {
@@ -28,8 +29,10 @@ Range huge_pages_within(const std::uint8_t* start, std::size_t size) {
 
 // Faults the pages in, writable, one huge page at a time from the front, which is where the
 // decryption starts writing. The contents are untouched, so racing the writer is harmless.
-void populate(Range range) {
-  for (std::uintptr_t page = range.first; page < range.last; page += kHugePage) {
+// It stops early when the buffer is dropped, as after a failed decryption.
+void populate(std::stop_token stop, Range range) {
+  for (std::uintptr_t page = range.first; page < range.last && !stop.stop_requested();
+       page += kHugePage) {
     if (madvise(reinterpret_cast<void*>(page), kHugePage, MADV_POPULATE_WRITE) != 0) return;
   }
 }
@@ -46,6 +49,13 @@ OutputBuffer::OutputBuffer(std::size_t capacity) {
     populator_ = std::jthread(populate, range);
   } catch (const std::system_error&) {  // no thread to be had: the writer faults them in
   }
+}
+
+std::span<std::uint8_t> OutputBuffer::extend(std::size_t length) {
+  const std::size_t offset = bytes_.size();
+  if (length > bytes_.capacity() - offset) throw std::length_error("output buffer overrun");
+  bytes_.resize(offset + length);
+  return std::span(bytes_).subspan(offset);
 }
 
 Bytes OutputBuffer::take() && {

@@ -1,8 +1,10 @@
-// The buffer that a decryption fills: reserved once at its final size, then grown as the
+// The buffer that a decryption fills: reserved once at its final size, then extended as the
 // plaintext is written into it.
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+#include <span>
 #include <thread>
 
 #include "ostrak/bytes.hpp"
@@ -20,14 +22,17 @@ class OutputBuffer {
   OutputBuffer(const OutputBuffer&) = delete;
   OutputBuffer& operator=(const OutputBuffer&) = delete;
 
-  Bytes& bytes() noexcept { return bytes_; }
+  // The next `length` bytes, uninitialised, for the caller to write in full. The buffer
+  // never grows past its capacity (std::length_error), so its memory never moves while the
+  // helper works on it.
+  std::span<std::uint8_t> extend(std::size_t length);
 
   // The filled buffer, once the helper has finished with its pages.
   Bytes take() &&;
 
  private:
   Bytes bytes_;
-  std::jthread populator_;  // declared last, so it is joined before the bytes are freed
+  std::jthread populator_;  // declared last, so it is stopped and joined before the bytes go
 };
 
 }  // namespace ostrak::crypto
