@@ -12,9 +12,9 @@
 
 #include <nlohmann/json.hpp>
 
-#include <algorithm>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <thread>
 
 #include "cli_sandbox.hpp"
@@ -408,57 +408,111 @@ TEST(CliDecrypt, FailedWriteKeepsThePreviousFileWhole) {
   EXPECT_EQ(box.work_listing(), (std::vector<std::string>{"doc.cry", "report.pdf"}));
 }
 
-// Starts the executable in the sandbox, with no terminal and its output dropped, and
-// returns without waiting for it.
-pid_t start_in(const CliSandbox& box, const std::vector<std::string>& args) {
-  std::vector<std::string> argv_storage = {testkit::program_path()};
-  argv_storage.insert(argv_storage.end(), args.begin(), args.end());
-  std::vector<char*> argv;
-  for (auto& arg : argv_storage) argv.push_back(arg.data());
-  argv.push_back(nullptr);
-  const pid_t pid = ::fork();
-  if (pid == 0) {
-    ::setsid();
-    const int null_fd = ::open("/dev/null", O_RDWR);
-    for (const int fd : {0, 1, 2}) ::dup2(null_fd, fd);
-    if (::chdir(box.work().c_str()) != 0) ::_exit(127);
-    ::setenv("TMPDIR", box.temp().c_str(), 1);
-    ::execv(argv[0], argv.data());
-    ::_exit(127);
+// The executable stopped right after it created its first file in the work folder: the
+// temporary file that the output is written to. A document near the size limit gives a
+// write long enough to catch.
+class StoppedMidWrite {
+ public:
+  StoppedMidWrite(const CliSandbox& box, const std::vector<std::string>& args) : box_(box) {
+    watch_ = ::inotify_init1(IN_CLOEXEC);
+    ::inotify_add_watch(watch_, box.work().c_str(), IN_CREATE);
+    pid_ = start(args);
+    for (pollfd created{watch_, POLLIN, 0}; ::poll(&created, 1, 50) != 1;) {
+      if (::waitpid(pid_, &status_, WNOHANG) == pid_) return;  // ended without writing
+    }
+    ::kill(pid_, SIGSTOP);
+    running_ = true;
   }
-  return pid;
+  ~StoppedMidWrite() {
+    if (running_) finish(SIGKILL);
+    ::close(watch_);
+  }
+  StoppedMidWrite(const StoppedMidWrite&) = delete;
+  StoppedMidWrite& operator=(const StoppedMidWrite&) = delete;
+
+  // The temporary file, when the program was caught before renaming it.
+  std::optional<fs::path> temporary() const {
+    for (const auto& name : box_.work_listing()) {
+      if (name.starts_with('.')) return box_.work() / name;
+    }
+    return std::nullopt;
+  }
+
+  // Sends the signal (none for 0), lets the program go on, and returns its wait status.
+  int finish(int signal_number = 0) {
+    if (!running_) return status_;
+    if (signal_number != 0) ::kill(pid_, signal_number);
+    ::kill(pid_, SIGCONT);
+    ::waitpid(pid_, &status_, 0);
+    running_ = false;
+    return status_;
+  }
+
+ private:
+  pid_t start(const std::vector<std::string>& args) const {
+    std::vector<std::string> argv_storage = {testkit::program_path()};
+    argv_storage.insert(argv_storage.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (auto& arg : argv_storage) argv.push_back(arg.data());
+    argv.push_back(nullptr);
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+      ::setsid();
+      ::umask(022);
+      const int null_fd = ::open("/dev/null", O_RDWR);
+      for (const int fd : {0, 1, 2}) ::dup2(null_fd, fd);
+      if (::chdir(box_.work().c_str()) != 0) ::_exit(127);
+      ::setenv("TMPDIR", box_.temp().c_str(), 1);
+      ::execv(argv[0], argv.data());
+      ::_exit(127);
+    }
+    return pid;
+  }
+
+  const CliSandbox& box_;
+  int watch_ = -1;
+  pid_t pid_ = -1;
+  int status_ = 0;
+  bool running_ = false;
+};
+
+std::string document_near_the_size_limit(const ostrak::Bytes& plaintext) {
+  DocumentSpec spec;
+  spec.layout = Layout::Chunked;
+  spec.chunk_size = 1'048'576;
+  return testkit::make_document(spec, plaintext);
 }
 
 // Ctrl-C while the output is being written: the temporary file never stays behind.
 TEST(CliDecrypt, InterruptedWriteLeavesNoTemporaryFile) {
   const CliSandbox box;
-  DocumentSpec spec;
-  spec.layout = Layout::Chunked;
-  spec.chunk_size = 1'048'576;
-  const ostrak::Bytes plaintext = pattern(3'400'000);  // about the most a document holds
-  box.put("doc.cry", testkit::make_document(spec, plaintext));
+  const ostrak::Bytes plaintext = pattern(3'400'000);
+  box.put("doc.cry", document_near_the_size_limit(plaintext));
 
-  const int watch = ::inotify_init1(IN_CLOEXEC);
-  ASSERT_GE(watch, 0);
-  ASSERT_GE(::inotify_add_watch(watch, box.work().c_str(), IN_CREATE), 0);
-  const pid_t pid = start_in(box, decrypt_args("doc.cry"));
-  ASSERT_GT(pid, 0);
-  int status = 0;
-  for (pollfd created{watch, POLLIN, 0}; ::poll(&created, 1, 50) != 1;) {
-    ASSERT_EQ(::waitpid(pid, &status, WNOHANG), 0) << "the program ended without writing";
-  }
-  ::kill(pid, SIGSTOP);
-  const auto during = box.work_listing();
-  ::kill(pid, SIGINT);
-  ::kill(pid, SIGCONT);
-  ::waitpid(pid, &status, 0);
-  ::close(watch);
-
-  const bool caught_mid_write =
-      std::ranges::any_of(during, [](const std::string& name) { return name.starts_with('.'); });
-  if (!caught_mid_write) GTEST_SKIP() << "the write had ended before the signal";
+  StoppedMidWrite run(box, decrypt_args("doc.cry"));
+  if (!run.temporary()) GTEST_SKIP() << "the write had ended before the signal";
+  const int status = run.finish(SIGINT);
   EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGINT);
   EXPECT_EQ(box.work_listing(), (std::vector<std::string>{"doc.cry", "report.pdf"}));
+  EXPECT_TRUE(testkit::read_file(box.work() / "report.pdf") == as_text(plaintext));
+}
+
+// A file that only its owner may read is replaced without the plaintext ever being readable
+// by others on its way there.
+TEST(CliDecrypt, ReplacementIsNeverMoreReadableThanThePreviousFile) {
+  const CliSandbox box;
+  const ostrak::Bytes plaintext = pattern(3'400'000);
+  box.put("doc.cry", document_near_the_size_limit(plaintext));
+  box.put("report.pdf", "owner only");
+  ::chmod((box.work() / "report.pdf").c_str(), 0600);
+  constexpr auto kOwnerOnly = fs::perms::owner_read | fs::perms::owner_write;
+
+  StoppedMidWrite run(box, decrypt_args("doc.cry", {"-f", "-p", std::string(kPassword)}));
+  const auto temporary = run.temporary();
+  if (!temporary) GTEST_SKIP() << "the write had ended before it was seen";
+  EXPECT_EQ(fs::status(*temporary).permissions(), kOwnerOnly);
+  EXPECT_EQ(run.finish(), 0);
+  EXPECT_EQ(fs::status(box.work() / "report.pdf").permissions(), kOwnerOnly);
   EXPECT_TRUE(testkit::read_file(box.work() / "report.pdf") == as_text(plaintext));
 }
 

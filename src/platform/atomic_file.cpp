@@ -19,6 +19,9 @@ namespace fs = std::filesystem;
 
 constexpr int kNameAttempts = 16;
 constexpr mode_t kNewFileMode = 0666;
+// A replacement is written under its owner's eyes only and gets the previous file's
+// permissions once complete, so it is never more readable than the file it replaces.
+constexpr mode_t kReplacementWritingMode = 0600;
 constexpr int kMaxLinkHops = 40;
 
 std::error_code last_error() {
@@ -68,11 +71,12 @@ struct TemporaryFile {
   int fd = -1;
 };
 
-std::expected<TemporaryFile, std::error_code> create_temporary_beside(const fs::path& target) {
+std::expected<TemporaryFile, std::error_code> create_temporary_beside(const fs::path& target,
+                                                                      mode_t mode) {
   const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
   for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
     fs::path candidate = folder / (".vizaraze-vizedo-" + random_suffix() + ".tmp");
-    const int fd = ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, kNewFileMode);
+    const int fd = ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
     if (fd >= 0) return TemporaryFile{std::move(candidate), fd};
     if (errno != EEXIST) return std::unexpected(last_error());
   }
@@ -134,7 +138,7 @@ std::expected<void, std::error_code> replace_through_temporary(const fs::path& p
   const auto target = replacement_target(path);
   if (!target) return std::unexpected(target.error());
   const EndingSignalsHeld held;
-  auto temporary = create_temporary_beside(*target);
+  auto temporary = create_temporary_beside(*target, mode ? kReplacementWritingMode : kNewFileMode);
   if (!temporary) return std::unexpected(temporary.error());
   auto outcome = fill_and_close(temporary->fd, bytes, mode);
   if (outcome && ::rename(temporary->path.c_str(), target->c_str()) != 0) {
