@@ -362,6 +362,24 @@ TEST(StreamingFileIo, FailuresCarryTheSystemMessage) {
   }
 }
 
+// A plaintext small enough for the output buffer fails at the final write-out; a full chunk
+// bypasses the buffer and fails while it is appended.
+TEST(StreamingFileIo, AFullDeviceFailsWithTheSystemMessage) {
+  for (const std::size_t size : {std::size_t{100}, kMiB + 5}) {
+    SCOPED_TRACE(testing::Message() << size << " bytes");
+    const std::string file =
+        testkit::make_document(streaming_spec(Cipher::AesGcm), plaintext_of(size));
+    testkit::ScratchDir dir;
+    testkit::write_file(dir / "in.cry", file);
+    const auto header = testkit::read_streaming_header(dir / "in.cry", size);
+    const auto result = decrypt_streaming_file(dir / "in.cry", header.document, test_key(),
+                                               "/dev/full", header.header_end);
+    ASSERT_FALSE(result.has_value());
+    EXPECT_EQ(result.error(), from_io_error("No space left on device (os error 28)"))
+        << debug_string(result.error());
+  }
+}
+
 TEST(StreamingFileIo, TruncatesAnExistingOutput) {
   const Bytes plaintext = plaintext_of(1);
   const std::string file = testkit::make_document(streaming_spec(Cipher::AesGcm), plaintext);

@@ -36,12 +36,14 @@ bool AeadOpener::open(ByteView key, ByteView nonce, ByteView ciphertext, ByteVie
   constexpr std::size_t kMaxStep = std::size_t{1} << 30;
   for (std::size_t done = 0; done < ciphertext.size();) {
     const std::size_t step = std::min(kMaxStep, ciphertext.size() - done);
+    // Both ciphers are stream ciphers: every byte taken in comes out at once.
     int written = 0;
     if (EVP_DecryptUpdate(ctx, plaintext.data() + done, &written, ciphertext.data() + done,
-                          static_cast<int>(step)) != 1) {
+                          static_cast<int>(step)) != 1 ||
+        static_cast<std::size_t>(written) != step) {
       return false;
     }
-    done += static_cast<std::size_t>(written);
+    done += step;
   }
   // OpenSSL takes the expected tag through a non-const pointer but only reads it.
   if (EVP_CIPHER_CTX_ctrl(ctx, EVP_CTRL_AEAD_SET_TAG, static_cast<int>(tag.size()),
