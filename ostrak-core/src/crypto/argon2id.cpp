@@ -18,11 +18,15 @@
 namespace ostrak::crypto {
 namespace {
 
+// The library must be initialised once per process. Where the application (or another
+// library in it) has done so already, its choices stand.
 void initialise_library() {
   static const bool initialised = [] {
     gcry_check_version(nullptr);
-    gcry_control(GCRYCTL_DISABLE_SECMEM, 0);
-    gcry_control(GCRYCTL_INITIALIZATION_FINISHED, 0);
+    if (!gcry_control(GCRYCTL_INITIALIZATION_FINISHED_P)) {
+      gcry_control(GCRYCTL_DISABLE_SECMEM, 0);  // Argon2 needs no locked memory
+      gcry_control(GCRYCTL_INITIALIZATION_FINISHED, 0);
+    }
     return true;
   }();
   (void)initialised;
