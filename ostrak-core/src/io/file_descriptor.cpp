@@ -25,21 +25,27 @@ std::expected<std::size_t, std::error_code> count_retrying_interrupts(Call call)
   }
 }
 
+// open(2), issued again while a signal interrupts it.
+int open_retrying_interrupts(const std::filesystem::path& path, int flags, mode_t permissions) {
+  int descriptor;
+  do {
+    descriptor = ::open(path.c_str(), flags | O_CLOEXEC, permissions);
+  } while (descriptor < 0 && errno == EINTR);
+  return descriptor;
+}
+
 }  // namespace
 
 std::expected<FileDescriptor, std::error_code> FileDescriptor::open_for_reading(
     const std::filesystem::path& path) {
-  const int descriptor = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  const int descriptor = open_retrying_interrupts(path, O_RDONLY, 0);
   if (descriptor < 0) return last_error();
   return FileDescriptor(descriptor);
 }
 
 std::expected<FileDescriptor, std::error_code> FileDescriptor::create_for_writing(
     const std::filesystem::path& path, mode_t permissions) {
-  int descriptor;
-  do {
-    descriptor = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, permissions);
-  } while (descriptor < 0 && errno == EINTR);
+  const int descriptor = open_retrying_interrupts(path, O_WRONLY | O_CREAT | O_TRUNC, permissions);
   if (descriptor < 0) return last_error();
   return FileDescriptor(descriptor);
 }
