@@ -1,9 +1,13 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and runs the program with the given arguments.
+# Installs what is missing, builds, and runs the program with the given arguments. The
+# program runs in the folder this was started from, so relative paths mean what they say.
 set -euo pipefail
-cd "$(dirname "$0")"
+repo=$(cd "$(dirname "$0")" && pwd)
 
-scripts/setup.sh >&2
-cmake --preset default >/dev/null
-cmake --build --preset default --target vizaraze-vizedo >&2
-exec build/default/src/vizaraze-vizedo "$@"
+(
+  cd "$repo"
+  scripts/setup.sh
+  cmake --preset default >/dev/null
+  cmake --build --preset default --target vizaraze-vizedo
+) >&2
+exec "$repo/build/default/src/vizaraze-vizedo" "$@"
