@@ -57,11 +57,11 @@ const Document& document(const Cipher& cipher) {
   Document& doc = it->second;
   if (fresh) {
     doc.path = scratch() / (std::string(cipher.name) + ".cry");
-    testkit::DocumentSpec spec;
-    spec.cipher = cipher.sealer;
-    spec.layout = testkit::Layout::Streaming;
-    spec.key = doc.key;
-    testkit::write_streaming_document(doc.path, spec, kDocumentSize, testkit::pattern_fill);
+    testkit::DocumentRecipe recipe;
+    recipe.cipher = cipher.sealer;
+    recipe.layout = testkit::Layout::Streaming;
+    recipe.key = doc.key;
+    testkit::write_streaming_document(doc.path, recipe, kDocumentSize, testkit::pattern_fill);
     doc.header = testkit::read_streaming_header(doc.path, kDocumentSize);
     doc.body.resize(kDocumentSize);
     std::ifstream in(doc.path, std::ios::binary);

@@ -25,7 +25,7 @@ namespace fs = std::filesystem;
 using nlohmann::ordered_json;
 using testkit::Cipher;
 using testkit::CliSandbox;
-using testkit::DocumentSpec;
+using testkit::DocumentRecipe;
 using testkit::Kdf;
 using testkit::Layout;
 
@@ -49,7 +49,7 @@ const ostrak::Bytes& small_plaintext() {
 
 // One PBKDF2 + AES-GCM document of the small plaintext, made once and edited per case.
 const std::string& reference_document() {
-  static const std::string document = testkit::make_document(DocumentSpec{}, small_plaintext());
+  static const std::string document = testkit::make_document(DocumentRecipe{}, small_plaintext());
   return document;
 }
 
@@ -92,12 +92,12 @@ TEST(CliDecrypt, DecryptsEveryMethodAndLayout) {
     const ostrak::Bytes& plaintext =
         c.zipped ? small_plaintext()
                  : (c.layout == Layout::Chunked ? above_threshold : at_threshold);
-    DocumentSpec spec;
-    spec.kdf = c.kdf;
-    spec.cipher = c.cipher;
-    spec.layout = c.layout;
-    spec.chunk_size = 1'048'576;
-    const std::string document = testkit::make_document(spec, plaintext);
+    DocumentRecipe recipe;
+    recipe.kdf = c.kdf;
+    recipe.cipher = c.cipher;
+    recipe.layout = c.layout;
+    recipe.chunk_size = 1'048'576;
+    const std::string document = testkit::make_document(recipe, plaintext);
 
     const CliSandbox box;
     const std::string input =
@@ -231,7 +231,7 @@ TEST(CliDecrypt, EachFailureHasItsMessage) {
 }
 
 TEST(CliDecrypt, WrongPasswordNamesTheCipher) {
-  DocumentSpec chacha;
+  DocumentRecipe chacha;
   chacha.cipher = Cipher::ChaCha20Poly1305;
   const CliSandbox box;
   box.put("aes.cry", reference_document());
@@ -244,9 +244,9 @@ TEST(CliDecrypt, WrongPasswordNamesTheCipher) {
 }
 
 TEST(CliDecrypt, EdgeDocumentsThatDecrypt) {
-  DocumentSpec empty_password;
+  DocumentRecipe empty_password;
   empty_password.password = "";
-  DocumentSpec one_chunk;  // a negative chunk size makes one chunk of the whole content
+  DocumentRecipe one_chunk;  // a negative chunk size makes one chunk of the whole content
   one_chunk.layout = Layout::Chunked;
   one_chunk.chunk_size = 0x7fffffff;
   const ostrak::Bytes large = pattern(kThreshold + 5);
@@ -260,7 +260,7 @@ TEST(CliDecrypt, EdgeDocumentsThatDecrypt) {
     ostrak::Bytes plaintext;
   };
   const std::vector<EdgeCase> cases = {
-      {"empty content", testkit::make_document(DocumentSpec{}, {}), {"-p", "correct horse"}, {}},
+      {"empty content", testkit::make_document(DocumentRecipe{}, {}), {"-p", "correct horse"}, {}},
       {"empty password",
        testkit::make_document(empty_password, small_plaintext()),
        {"-p", ""},
@@ -396,7 +396,7 @@ testkit::ProcessResult run_with_file_size_limit(const CliSandbox& box,
 TEST(CliDecrypt, FailedWriteKeepsThePreviousFileWhole) {
   const CliSandbox box;
   const ostrak::Bytes plaintext = pattern(200'000);
-  box.put("doc.cry", testkit::make_document(DocumentSpec{}, plaintext));
+  box.put("doc.cry", testkit::make_document(DocumentRecipe{}, plaintext));
   const std::string previous(100, 'p');
   box.put("report.pdf", previous);
 
@@ -477,10 +477,10 @@ class StoppedMidWrite {
 };
 
 std::string document_near_the_size_limit(const ostrak::Bytes& plaintext) {
-  DocumentSpec spec;
-  spec.layout = Layout::Chunked;
-  spec.chunk_size = 1'048'576;
-  return testkit::make_document(spec, plaintext);
+  DocumentRecipe recipe;
+  recipe.layout = Layout::Chunked;
+  recipe.chunk_size = 1'048'576;
+  return testkit::make_document(recipe, plaintext);
 }
 
 // Ctrl-C while the output is being written: the temporary file never stays behind.

@@ -143,7 +143,7 @@ TEST(CliPasswordPrompt, ReadsAHiddenLineFromTheTerminal) {
       {"wrong password", "correct horse!\r", keep, "AES-GCM decryption error: InvalidPassword"},
   };
   const std::string document =
-      testkit::make_document(testkit::DocumentSpec{}, testkit::bytes_of("secret contents"));
+      testkit::make_document(testkit::DocumentRecipe{}, testkit::bytes_of("secret contents"));
   for (const auto& c : cases) {
     const CliSandbox box;
     box.put("doc.cry", document);
@@ -164,7 +164,7 @@ TEST(CliPasswordPrompt, ReadsAHiddenLineFromTheTerminal) {
 
 TEST(CliPasswordPrompt, CtrlCAtThePromptLeavesEchoOn) {
   const CliSandbox box;
-  box.put("doc.cry", testkit::make_document(testkit::DocumentSpec{}, testkit::bytes_of("x")));
+  box.put("doc.cry", testkit::make_document(testkit::DocumentRecipe{}, testkit::bytes_of("x")));
   const auto run = type_password(box, {"decrypt", "-i", "doc.cry"}, "half typed\x03");
   EXPECT_EQ(run.status, 128 + SIGINT);
   EXPECT_EQ(run.out, "Enter password: ");
@@ -174,7 +174,7 @@ TEST(CliPasswordPrompt, CtrlCAtThePromptLeavesEchoOn) {
 
 TEST(CliPasswordPrompt, PromptComesBetweenTheDocumentLinesAndTheDerivation) {
   const CliSandbox box;
-  box.put("doc.cry", testkit::make_document(testkit::DocumentSpec{}, testkit::bytes_of("x")));
+  box.put("doc.cry", testkit::make_document(testkit::DocumentRecipe{}, testkit::bytes_of("x")));
   const auto run = type_password(box, {"decrypt", "-v", "-i", "doc.cry"}, "correct horse\r");
   EXPECT_EQ(run.status, 0) << run.err;
   EXPECT_NE(run.out.find("  Output: report.pdf\nEnter password: \nDeriving encryption key...\n"),

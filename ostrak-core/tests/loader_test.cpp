@@ -206,11 +206,11 @@ TEST_F(LoadDocument, OutcomesOfEveryPath) {
 }
 
 TEST_F(LoadDocument, ReadsTheHeaderOfALargeStreamingDocument) {
-  testkit::DocumentSpec spec;
-  spec.layout = testkit::Layout::Streaming;
-  spec.key = Bytes(32, 7);
+  testkit::DocumentRecipe recipe;
+  recipe.layout = testkit::Layout::Streaming;
+  recipe.key = Bytes(32, 7);
   const auto path = dir_ / "large.cry";
-  testkit::write_streaming_document(path, spec, 6 * testkit::kStreamingChunkSize + 5,
+  testkit::write_streaming_document(path, recipe, 6 * testkit::kStreamingChunkSize + 5,
                                     testkit::pattern_fill);
   ASSERT_GT(std::filesystem::file_size(path), kWholeFileLimit);
   const auto doc = load_document(path);

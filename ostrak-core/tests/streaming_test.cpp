@@ -36,12 +36,12 @@ Bytes test_key() {
   return Bytes(32, 0x42);
 }
 
-testkit::DocumentSpec streaming_spec(Cipher cipher) {
-  testkit::DocumentSpec spec;
-  spec.cipher = cipher;
-  spec.layout = testkit::Layout::Streaming;
-  spec.key = test_key();  // skips the slow key derivation
-  return spec;
+testkit::DocumentRecipe streaming_spec(Cipher cipher) {
+  testkit::DocumentRecipe recipe;
+  recipe.cipher = cipher;
+  recipe.layout = testkit::Layout::Streaming;
+  recipe.key = test_key();  // skips the slow key derivation
+  return recipe;
 }
 
 Bytes plaintext_of(std::size_t size) {

@@ -31,13 +31,13 @@ int main(int argc, char** argv) {
     return 2;
   }
   const std::filesystem::path folder = argv[1];
-  testkit::DocumentSpec spec;
-  spec.password = std::string(kPassword);
-  spec.file_name = "welcome.txt";
-  spec.salt = testkit::bytes_of("example salt 16b");
-  spec.nonce = testkit::bytes_of("nonce 12 byt");
+  testkit::DocumentRecipe recipe;
+  recipe.password = std::string(kPassword);
+  recipe.file_name = "welcome.txt";
+  recipe.salt = testkit::bytes_of("example salt 16b");
+  recipe.nonce = testkit::bytes_of("nonce 12 byt");
   const std::filesystem::path document = folder / "welcome.cry";
-  testkit::write_file(document, testkit::make_document(spec, testkit::bytes_of(kWelcome)));
+  testkit::write_file(document, testkit::make_document(recipe, testkit::bytes_of(kWelcome)));
 
   const auto zipped = testkit::run_process(
       "/usr/bin/python3",

@@ -38,26 +38,26 @@ std::string json_string(std::string_view text) {
   return out + "\"";
 }
 
-Bytes key_for(const DocumentSpec& spec) {
-  return spec.key ? *spec.key : derive_key(spec.kdf, spec.password, spec.salt);
+Bytes key_for(const DocumentRecipe& recipe) {
+  return recipe.key ? *recipe.key : derive_key(recipe.kdf, recipe.password, recipe.salt);
 }
 
 // The JSON text of the document, with the member order the producer writes.
-std::string document_json(const DocumentSpec& spec, std::string_view content,
+std::string document_json(const DocumentRecipe& recipe, std::string_view content,
                           std::string_view key_tag, const std::vector<std::string>* chunk_tags,
                           bool streaming) {
   std::ostringstream json;
-  json << "{\"version\":\"3.1.0\",\"fileName\":" << json_string(spec.file_name)
-       << ",\"cipherAlgo\":" << json_string(cipher_name(spec.cipher))
-       << ",\"pbkdf\":{\"algorithm\":" << json_string(kdf_name(spec.kdf))
-       << (spec.kdf == Kdf::Pbkdf2 ? ",\"rounds\":1000000}"
-                                   : ",\"rounds\":32,\"memoryCost\":4096,\"parallelism\":2}")
-       << ",\"salt\":" << json_string(base64_encode(spec.salt))
-       << ",\"keyNonce\":" << json_string(base64_encode(spec.nonce))
+  json << "{\"version\":\"3.1.0\",\"fileName\":" << json_string(recipe.file_name)
+       << ",\"cipherAlgo\":" << json_string(cipher_name(recipe.cipher))
+       << ",\"pbkdf\":{\"algorithm\":" << json_string(kdf_name(recipe.kdf))
+       << (recipe.kdf == Kdf::Pbkdf2 ? ",\"rounds\":1000000}"
+                                     : ",\"rounds\":32,\"memoryCost\":4096,\"parallelism\":2}")
+       << ",\"salt\":" << json_string(base64_encode(recipe.salt))
+       << ",\"keyNonce\":" << json_string(base64_encode(recipe.nonce))
        << ",\"keyTag\":" << json_string(key_tag) << ",\"content\":" << json_string(content)
        << ",\"encryptionMode\":\"PASSWORD\"";
   if (streaming) json << ",\"streamingMode\":true";
-  if (spec.layout == Layout::Chunked) json << ",\"chunkSize\":" << spec.chunk_size;
+  if (recipe.layout == Layout::Chunked) json << ",\"chunkSize\":" << recipe.chunk_size;
   if (chunk_tags != nullptr) {
     json << ",\"chunkTags\":[";
     for (std::size_t i = 0; i < chunk_tags->size(); ++i) {
@@ -140,25 +140,25 @@ Bytes streaming_chunk_nonce(ByteView base_nonce, std::uint32_t index) {
   return nonce;
 }
 
-std::string make_document(const DocumentSpec& spec, ByteView plaintext) {
-  const Bytes key = key_for(spec);
-  switch (spec.layout) {
+std::string make_document(const DocumentRecipe& recipe, ByteView plaintext) {
+  const Bytes key = key_for(recipe);
+  switch (recipe.layout) {
     case Layout::OneShot: {
-      const Sealed sealed = seal(spec.cipher, key, spec.nonce, plaintext);
-      return document_json(spec, base64_encode(sealed.ciphertext), base64_encode(sealed.tag),
+      const Sealed sealed = seal(recipe.cipher, key, recipe.nonce, plaintext);
+      return document_json(recipe, base64_encode(sealed.ciphertext), base64_encode(sealed.tag),
                            nullptr, false);
     }
     case Layout::Chunked: {
       Bytes content;
       std::vector<std::string> tags;
-      const auto size = static_cast<std::size_t>(spec.chunk_size);
+      const auto size = static_cast<std::size_t>(recipe.chunk_size);
       for (std::size_t at = 0; at < plaintext.size(); at += size) {
-        const Sealed sealed = seal(spec.cipher, key, spec.nonce,
+        const Sealed sealed = seal(recipe.cipher, key, recipe.nonce,
                                    plaintext.subspan(at, std::min(size, plaintext.size() - at)));
         content.insert(content.end(), sealed.ciphertext.begin(), sealed.ciphertext.end());
         tags.push_back(base64_encode(sealed.tag));
       }
-      return document_json(spec, base64_encode(content), "", &tags, false);
+      return document_json(recipe, base64_encode(content), "", &tags, false);
     }
     case Layout::Streaming: {
       std::string body;
@@ -166,20 +166,21 @@ std::string make_document(const DocumentSpec& spec, ByteView plaintext) {
       for (std::size_t at = 0, i = 0; at < plaintext.size(); at += kStreamingChunkSize, ++i) {
         const auto chunk =
             plaintext.subspan(at, std::min(kStreamingChunkSize, plaintext.size() - at));
-        const Sealed sealed = seal(
-            spec.cipher, key, streaming_chunk_nonce(spec.nonce, static_cast<uint32_t>(i)), chunk);
+        const Sealed sealed =
+            seal(recipe.cipher, key, streaming_chunk_nonce(recipe.nonce, static_cast<uint32_t>(i)),
+                 chunk);
         body.append(sealed.ciphertext.begin(), sealed.ciphertext.end());
         tags.push_back(base64_encode(sealed.tag));
       }
-      return document_json(spec, "", "", &tags, true) + body;
+      return document_json(recipe, "", "", &tags, true) + body;
     }
   }
   return {};
 }
 
-void write_streaming_document(const std::filesystem::path& path, const DocumentSpec& spec,
+void write_streaming_document(const std::filesystem::path& path, const DocumentRecipe& recipe,
                               std::uint64_t size, const PlaintextSource& fill) {
-  const Bytes key = key_for(spec);
+  const Bytes key = key_for(recipe);
   const std::uint64_t chunks = (size + kStreamingChunkSize - 1) / kStreamingChunkSize;
   // The header holds every tag, so the body is sealed first into a side file.
   const std::filesystem::path body_path = path.string() + ".body";
@@ -193,7 +194,7 @@ void write_streaming_document(const std::filesystem::path& path, const DocumentS
           static_cast<std::size_t>(std::min<std::uint64_t>(kStreamingChunkSize, size - offset));
       fill(offset, std::span(plain.data(), length));
       const Sealed sealed =
-          seal(spec.cipher, key, streaming_chunk_nonce(spec.nonce, static_cast<uint32_t>(i)),
+          seal(recipe.cipher, key, streaming_chunk_nonce(recipe.nonce, static_cast<uint32_t>(i)),
                ByteView(plain.data(), length));
       body.write(reinterpret_cast<const char*>(sealed.ciphertext.data()),
                  static_cast<std::streamsize>(length));
@@ -203,7 +204,7 @@ void write_streaming_document(const std::filesystem::path& path, const DocumentS
   }
   {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out << document_json(spec, "", "", &tags, true);
+    out << document_json(recipe, "", "", &tags, true);
     std::ifstream body(body_path, std::ios::binary);
     out << body.rdbuf();
     check(out.good(), "writing the document");

@@ -49,7 +49,7 @@ enum class Layout {
   Streaming,  // JSON header, then raw 1 MiB chunks with their own nonces
 };
 
-struct DocumentSpec {
+struct DocumentRecipe {
   Cipher cipher = Cipher::AesGcm;
   Kdf kdf = Kdf::Pbkdf2;
   Layout layout = Layout::OneShot;
@@ -63,12 +63,12 @@ struct DocumentSpec {
 };
 
 // The complete .cry file for `plaintext`.
-std::string make_document(const DocumentSpec& spec, ByteView plaintext);
+std::string make_document(const DocumentRecipe& recipe, ByteView plaintext);
 
 // Writes a streaming .cry of `size` plaintext bytes produced by `fill(offset, out)`, a chunk
 // at a time, so that documents larger than memory can be made.
 using PlaintextSource = std::function<void(std::uint64_t offset, std::span<std::uint8_t> out)>;
-void write_streaming_document(const std::filesystem::path& path, const DocumentSpec& spec,
+void write_streaming_document(const std::filesystem::path& path, const DocumentRecipe& recipe,
                               std::uint64_t size, const PlaintextSource& fill);
 
 // A repeatable plaintext pattern for large documents.
