@@ -1,0 +1,12 @@
+// What happens when the program meets a fault it does not handle.
+#pragma once
+
+namespace veltrane::platform {
+
+inline constexpr int kInternalFaultStatus = 101;
+
+// From now on an uncaught exception or a broken invariant (std::terminate) writes one line
+// to standard error and ends the process with kInternalFaultStatus.
+void report_internal_faults() noexcept;
+
+}  // namespace veltrane::platform
