@@ -450,11 +450,7 @@ class StoppedMidWrite {
 
  private:
   pid_t start(const std::vector<std::string>& args) const {
-    std::vector<std::string> argv_storage = {testkit::program_path()};
-    argv_storage.insert(argv_storage.end(), args.begin(), args.end());
-    std::vector<char*> argv;
-    for (auto& arg : argv_storage) argv.push_back(arg.data());
-    argv.push_back(nullptr);
+    const testkit::CommandLine command(testkit::program_path(), args);
     const pid_t pid = ::fork();
     if (pid == 0) {
       ::setsid();
@@ -463,7 +459,7 @@ class StoppedMidWrite {
       for (const int fd : {0, 1, 2}) ::dup2(null_fd, fd);
       if (::chdir(box_.work().c_str()) != 0) ::_exit(127);
       ::setenv("TMPDIR", box_.temp().c_str(), 1);
-      ::execv(argv[0], argv.data());
+      ::execv(command.program(), command.argv());
       ::_exit(127);
     }
     return pid;

@@ -63,11 +63,7 @@ TerminalRun type_password(
 
   int out[2], err[2];
   check(::pipe(out) == 0 && ::pipe(err) == 0, "pipe");
-  std::vector<std::string> argv_storage = {testkit::program_path()};
-  argv_storage.insert(argv_storage.end(), args.begin(), args.end());
-  std::vector<char*> argv;
-  for (auto& arg : argv_storage) argv.push_back(arg.data());
-  argv.push_back(nullptr);
+  const testkit::CommandLine command(testkit::program_path(), args);
 
   const pid_t pid = ::fork();
   check(pid >= 0, "fork");
@@ -81,7 +77,7 @@ TerminalRun type_password(
     for (const int fd : {null_fd, slave, master, out[0], out[1], err[0], err[1]}) ::close(fd);
     if (::chdir(box.work().c_str()) != 0) ::_exit(127);
     ::setenv("TMPDIR", box.temp().c_str(), 1);
-    ::execv(argv[0], argv.data());
+    ::execv(command.program(), command.argv());
     ::_exit(127);
   }
   ::close(out[1]);

@@ -24,6 +24,13 @@ std::string program_path() {
   return VELTRANE_EXE;
 }
 
+CommandLine::CommandLine(const std::string& program, const std::vector<std::string>& args)
+    : words_{program} {
+  words_.insert(words_.end(), args.begin(), args.end());
+  for (std::string& word : words_) pointers_.push_back(word.data());
+  pointers_.push_back(nullptr);
+}
+
 ProcessResult run_process(const std::string& program, const std::vector<std::string>& args,
                           const ProcessOptions& options) {
   std::array<int, 2> in{}, out{}, err{};
@@ -31,11 +38,7 @@ ProcessResult run_process(const std::string& program, const std::vector<std::str
             ::pipe2(err.data(), O_CLOEXEC) == 0,
         "pipe");
 
-  std::vector<std::string> argv_storage{program};
-  argv_storage.insert(argv_storage.end(), args.begin(), args.end());
-  std::vector<char*> argv;
-  for (auto& arg : argv_storage) argv.push_back(arg.data());
-  argv.push_back(nullptr);
+  const CommandLine command(program, args);
 
   const pid_t pid = ::fork();
   check(pid >= 0, "fork");
@@ -50,7 +53,7 @@ ProcessResult run_process(const std::string& program, const std::vector<std::str
     ::setsid();  // no controlling terminal: the password prompt must not find one
     if (options.working_dir && ::chdir(options.working_dir->c_str()) != 0) ::_exit(127);
     for (const auto& [name, value] : options.env) ::setenv(name.c_str(), value.c_str(), 1);
-    ::execv(program.c_str(), argv.data());
+    ::execv(command.program(), command.argv());
     ::_exit(127);
   }
   ::close(in[0]);

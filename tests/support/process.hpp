@@ -22,6 +22,21 @@ struct ProcessOptions {
   bool close_stdout = false;               // start with standard output already closed
 };
 
+// A command line in the form execv(2) takes: the program, its arguments, then a null.
+class CommandLine {
+ public:
+  CommandLine(const std::string& program, const std::vector<std::string>& args);
+  CommandLine(const CommandLine&) = delete;
+  CommandLine& operator=(const CommandLine&) = delete;
+
+  const char* program() const { return words_.front().c_str(); }
+  char* const* argv() const { return pointers_.data(); }
+
+ private:
+  std::vector<std::string> words_;
+  std::vector<char*> pointers_;
+};
+
 ProcessResult run_process(const std::string& program, const std::vector<std::string>& args,
                           const ProcessOptions& options = {});
 
