@@ -5,8 +5,8 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "models/utf8.hpp"
 #include "ostrak/document_reader.hpp"
+#include "ostrak/utf8.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const ostrak::ByteView bytes(data, size);

@@ -1,6 +1,6 @@
 #include "cli/grammar.hpp"
 
-#include "cli/unicode_text.hpp"
+#include "ostrak/utf8.hpp"
 
 #include <CLI/CLI.hpp>
 
@@ -177,7 +177,7 @@ Cli parse_command_line(int argc, char** argv) {
   const std::string program =
       argc > 0 ? std::filesystem::path(argv[0]).filename().string() : std::string(kName);
   for (int i = 1; i < argc; ++i) {
-    if (!is_valid_utf8(argv[i])) refuse_non_utf8(program, i);
+    if (!ostrak::utf8::is_valid(ostrak::as_bytes(argv[i]))) refuse_non_utf8(program, i);
   }
 
   Grammar grammar(program);

@@ -1,6 +1,6 @@
 #include "cli/password_line.hpp"
 
-#include "cli/unicode_text.hpp"
+#include "ostrak/utf8.hpp"
 
 namespace veltrane::cli {
 namespace {
@@ -13,7 +13,7 @@ std::expected<std::string, std::error_code> password_from_line(std::string line)
   if (!line.ends_with('\n')) return std::unexpected(std::make_error_code(std::errc::io_error));
   line.pop_back();
   if (line.ends_with('\r')) line.pop_back();
-  if (!is_valid_utf8(line)) {
+  if (!ostrak::utf8::is_valid(ostrak::as_bytes(line))) {
     return std::unexpected(std::make_error_code(std::errc::illegal_byte_sequence));
   }
   if (const std::size_t erase = line.find_last_of(kEraseLine); erase != std::string::npos) {

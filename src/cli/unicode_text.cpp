@@ -19,16 +19,6 @@ std::int32_t length_of(std::string_view text) noexcept {
 
 }  // namespace
 
-bool is_valid_utf8(std::string_view text) noexcept {
-  const std::int32_t length = length_of(text);
-  for (std::int32_t i = 0; i < length;) {
-    UChar32 c = 0;
-    U8_NEXT(bytes_of(text), i, length, c);
-    if (c < 0) return false;
-  }
-  return true;
-}
-
 std::string to_lower_full(std::string_view text) {
   std::string result;
   icu::UnicodeString::fromUTF8(text).toLower(icu::Locale::getRoot()).toUTF8String(result);

@@ -7,8 +7,6 @@
 
 namespace veltrane::cli {
 
-bool is_valid_utf8(std::string_view text) noexcept;
-
 // Full Unicode case mapping (one character may become several), independent of locale.
 // The text must be valid UTF-8.
 std::string to_lower_full(std::string_view text);

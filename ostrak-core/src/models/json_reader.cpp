@@ -5,7 +5,7 @@
 #include <limits>
 #include <string_view>
 
-#include "models/utf8.hpp"
+#include "ostrak/utf8.hpp"
 
 namespace ostrak::json {
 namespace {

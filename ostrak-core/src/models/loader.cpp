@@ -3,9 +3,9 @@
 
 #include "models/load_limits.hpp"
 #include "models/source_reading.hpp"
-#include "models/utf8.hpp"
 #include "ostrak/document_reader.hpp"
 #include "ostrak/file_source.hpp"
+#include "ostrak/utf8.hpp"
 
 namespace ostrak {
 namespace {

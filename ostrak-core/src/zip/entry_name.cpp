@@ -1,23 +1,13 @@
 #include "zip/entry_name.hpp"
 
+#include "ostrak/utf8.hpp"
+
 #include <unicode/ucnv.h>
-#include <unicode/utf8.h>
 
 #include <memory>
 
 namespace ostrak::zip {
 namespace {
-
-bool is_valid_utf8(ByteView bytes) {
-  const auto length = static_cast<std::int32_t>(bytes.size());
-  std::int32_t offset = 0;
-  while (offset < length) {
-    UChar32 code_point = 0;
-    U8_NEXT(bytes.data(), offset, length, code_point);
-    if (code_point < 0) return false;
-  }
-  return true;
-}
 
 std::expected<std::string, ZipFailure> from_code_page_437(ByteView stored) {
   UErrorCode status = U_ZERO_ERROR;
@@ -42,7 +32,7 @@ std::expected<std::string, ZipFailure> from_code_page_437(ByteView stored) {
 
 std::expected<std::string, ZipFailure> decode_entry_name(ByteView stored, bool flagged_utf8) {
   if (!flagged_utf8) return from_code_page_437(stored);
-  if (!is_valid_utf8(stored)) return std::unexpected(ZipFailure{"entry name is not UTF-8"});
+  if (!utf8::is_valid(stored)) return std::unexpected(ZipFailure{"entry name is not UTF-8"});
   return std::string(reinterpret_cast<const char*>(stored.data()), stored.size());
 }
 

@@ -1,4 +1,5 @@
-// UTF-8 validation shared by the document reader and the loader.
+// UTF-8 validation: for the document reader and loader, ZIP entry names, and the command
+// line's arguments and password.
 #pragma once
 
 #include "ostrak/bytes.hpp"

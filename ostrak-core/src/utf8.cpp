@@ -1,4 +1,4 @@
-#include "models/utf8.hpp"
+#include "ostrak/utf8.hpp"
 
 #include <array>
 #include <cstring>
