@@ -377,20 +377,14 @@ TEST(CliDecrypt, ForceReplacesAFileButCannotWriteOverAFolder) {
   EXPECT_EQ(box.work_listing(), (std::vector<std::string>{"doc.cry", "folder", "report.pdf"}));
 }
 
-// Runs the executable with a file-size limit, so that writing the output fails part-way.
+// Runs the executable under a file-size limit (as `ulimit -f` sets it, with SIGXFSZ at its
+// default), so that writing the output fails part-way.
 testkit::ProcessResult run_with_file_size_limit(const CliSandbox& box,
                                                 const std::vector<std::string>& args,
                                                 rlim_t limit) {
-  rlimit saved{};
-  getrlimit(RLIMIT_FSIZE, &saved);
-  const auto previous_handler = ::signal(SIGXFSZ, SIG_IGN);  // a failed write, not a signal
-  rlimit limited = saved;
-  limited.rlim_cur = limit;
-  setrlimit(RLIMIT_FSIZE, &limited);
-  auto result = box.run(args);
-  setrlimit(RLIMIT_FSIZE, &saved);
-  ::signal(SIGXFSZ, previous_handler);
-  return result;
+  testkit::ProcessOptions options;
+  options.file_size_limit = limit;
+  return box.run(args, options);
 }
 
 TEST(CliDecrypt, FailedWriteKeepsThePreviousFileWhole) {

@@ -141,11 +141,18 @@ TEST(CliGrammar, BareStartReportsTheMissingDesktopApplication) {
   EXPECT_TRUE(result.err.ends_with("\n"));
 }
 
-TEST(CliGrammar, ClosedStandardOutputIsHarmless) {
-  testkit::ProcessOptions options;
-  options.close_stdout = true;
-  const auto result = run_process(program_path(), {"--help"}, options);
-  EXPECT_EQ(result.status, 0);
+// Standard output closed, or a pipe whose reader has gone (as in "... --help | true"):
+// the output is lost, the status is not.
+TEST(CliGrammar, LostStandardOutputIsHarmless) {
+  using testkit::ProcessOptions;
+  for (const auto output : {ProcessOptions::Output::Closed, ProcessOptions::Output::ReaderGone}) {
+    ProcessOptions options;
+    options.standard_output = output;
+    for (const char* flag : {"--help", "--version"}) {
+      const auto result = run_process(program_path(), {flag}, options);
+      EXPECT_EQ(result.status, 0) << static_cast<int>(output) << " " << flag;
+    }
+  }
 }
 
 }  // namespace

@@ -32,6 +32,7 @@ void protect_standard_streams() noexcept {
     }
   }
   ::signal(SIGPIPE, SIG_IGN);
+  ::signal(SIGXFSZ, SIG_IGN);
 }
 
 void write_stdout(std::string_view text) noexcept {

@@ -8,8 +8,9 @@
 namespace veltrane::platform {
 
 // Makes writes to a closed or missing standard stream harmless: a missing descriptor 0, 1
-// or 2 is pointed at /dev/null (so no file opened later takes its place), and a closed
-// pipe no longer kills the process with SIGPIPE.
+// or 2 is pointed at /dev/null (so no file opened later takes its place). A write to a pipe
+// whose reader has gone, or past the file-size limit, fails with its error instead of
+// killing the process with SIGPIPE or SIGXFSZ, so the failure is reported and cleaned up.
 void protect_standard_streams() noexcept;
 
 // Write text as is; a failed write is dropped.

@@ -12,8 +12,7 @@ CliSandbox::CliSandbox() : work_(root_ / "work"), temp_(root_ / "tmp") {
   fs::create_directories(temp_);
 }
 
-ProcessResult CliSandbox::run(const std::vector<std::string>& args) const {
-  ProcessOptions options;
+ProcessResult CliSandbox::run(const std::vector<std::string>& args, ProcessOptions options) const {
   options.working_dir = work_;
   options.env["TMPDIR"] = temp_.string();
   return run_process(program_path(), args, options);

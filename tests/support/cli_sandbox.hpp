@@ -20,8 +20,8 @@ class CliSandbox {
   const std::filesystem::path& work() const { return work_; }
   const std::filesystem::path& temp() const { return temp_; }
 
-  // Runs the executable in work() with TMPDIR set to temp().
-  ProcessResult run(const std::vector<std::string>& args) const;
+  // Runs the executable in work() with TMPDIR set to temp(), on top of `options`.
+  ProcessResult run(const std::vector<std::string>& args, ProcessOptions options = {}) const;
 
   // Writes a file under work() and returns its name as given.
   std::string put(std::string_view name, std::string_view contents) const;

@@ -18,6 +18,28 @@ void check(bool ok, const char* what) {
   if (!ok) throw std::runtime_error(std::string("run_process: ") + what);
 }
 
+// In the child, before exec.
+void start_standard_output(ProcessOptions::Output kind, int captured) {
+  switch (kind) {
+    case ProcessOptions::Output::Captured:
+      ::dup2(captured, 1);
+      return;
+    case ProcessOptions::Output::Closed:
+      ::close(1);
+      return;
+    case ProcessOptions::Output::ReaderGone: {
+      std::array<int, 2> ends{};
+      if (::pipe(ends.data()) != 0) ::_exit(127);
+      ::close(ends[0]);
+      if (ends[1] != 1) {
+        ::dup2(ends[1], 1);
+        ::close(ends[1]);
+      }
+      return;
+    }
+  }
+}
+
 }  // namespace
 
 std::string program_path() {
@@ -45,10 +67,11 @@ ProcessResult run_process(const std::string& program, const std::vector<std::str
   if (pid == 0) {
     ::dup2(in[0], 0);
     ::dup2(err[1], 2);
-    if (options.close_stdout) {
-      ::close(1);
-    } else {
-      ::dup2(out[1], 1);
+    start_standard_output(options.standard_output, out[1]);
+    for (const int signal : {SIGPIPE, SIGXFSZ}) ::signal(signal, SIG_DFL);
+    if (options.file_size_limit) {
+      const rlimit limit{*options.file_size_limit, *options.file_size_limit};
+      if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) ::_exit(127);
     }
     ::setsid();  // no controlling terminal: the password prompt must not find one
     if (options.working_dir && ::chdir(options.working_dir->c_str()) != 0) ::_exit(127);

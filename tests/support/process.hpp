@@ -1,7 +1,9 @@
 // Runs the program under test as a child process and captures what it printed.
 #pragma once
 
+#include <sys/resource.h>
 #include <filesystem>
+
 #include <map>
 #include <optional>
 #include <string>
@@ -19,7 +21,13 @@ struct ProcessOptions {
   std::optional<std::filesystem::path> working_dir;
   std::map<std::string, std::string> env;  // set on top of the test's own environment
   std::string stdin_data;                  // stdin is a pipe holding this, then closed
-  bool close_stdout = false;               // start with standard output already closed
+  enum class Output {
+    Captured,    // a pipe the test reads
+    Closed,      // no descriptor 1 at all
+    ReaderGone,  // a pipe whose reading end is already closed
+  };
+  Output standard_output = Output::Captured;
+  std::optional<rlim_t> file_size_limit;  // RLIMIT_FSIZE in bytes
 };
 
 // A command line in the form execv(2) takes: the program, its arguments, then a null.
@@ -37,6 +45,8 @@ class CommandLine {
   std::vector<char*> pointers_;
 };
 
+// The child starts with the signals the test's own process may ignore (SIGPIPE, SIGXFSZ)
+// back at their default, as a shell would start it.
 ProcessResult run_process(const std::string& program, const std::vector<std::string>& args,
                           const ProcessOptions& options = {});
 
