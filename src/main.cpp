@@ -1,10 +1,24 @@
 // The process entry: with arguments the command line runs, without them the desktop window.
 #include <cstdlib>
 
+#include "cli/grammar.hpp"
 #include "cli/run_cli.hpp"
 #include "gui/run_gui.hpp"
 #include "platform/console.hpp"
 #include "platform/internal_fault.hpp"
+
+namespace {
+
+int print_reply(const veltrane::cli::ParserReply& reply) {
+  if (reply.stream == veltrane::cli::ParserReply::Stream::Output) {
+    veltrane::platform::write_stdout(reply.text);
+  } else {
+    veltrane::platform::write_stderr(reply.text);
+  }
+  return reply.status;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
   veltrane::platform::protect_standard_streams();
@@ -12,7 +26,9 @@ int main(int argc, char** argv) {
 
   if (argc < 2) veltrane::gui::run_gui();
 
-  const auto outcome = veltrane::cli::run_cli(argc, argv);
+  const auto command = veltrane::cli::parse_command_line(argc, argv);
+  if (!command) return print_reply(command.error());
+  const auto outcome = veltrane::cli::run_command(*command);
   if (!outcome) {
     veltrane::platform::write_stderr("Error: " + outcome.error().message() + "\n");
     return EXIT_FAILURE;

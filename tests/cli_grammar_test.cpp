@@ -1,18 +1,44 @@
-// The command-line grammar and exit statuses, through the real executable.
+// The command-line grammar, in process; and, through the real executable, how main prints
+// the parser's replies and which status it ends with.
+#include "cli/grammar.hpp"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <string>
+#include <vector>
 
-#include "encryptor.hpp"
 #include "process.hpp"
 
 namespace {
 
-using testkit::program_path;
-using testkit::run_process;
+using veltrane::cli::Cli;
+using veltrane::cli::DecryptArgs;
+using veltrane::cli::InfoArgs;
+using veltrane::cli::ParserReply;
+using Stream = ParserReply::Stream;
+using Args = std::vector<std::string>;
 
-testkit::ProcessResult run(const std::vector<std::string>& args) {
-  return run_process(program_path(), args);
+std::expected<Cli, ParserReply> parse(Args args) {
+  args.insert(args.begin(), "/usr/local/bin/vizaraze-vizedo");
+  std::vector<const char*> argv;
+  for (const std::string& arg : args) argv.push_back(arg.c_str());
+  argv.push_back(nullptr);
+  return veltrane::cli::parse_command_line(static_cast<int>(args.size()), argv.data());
+}
+
+// The reply to a command line that must not run a command.
+ParserReply reply_to(const Args& args) {
+  auto parsed = parse(args);
+  if (parsed) {
+    ADD_FAILURE() << "parsed as a command: " << testing::PrintToString(args);
+    return {};
+  }
+  return parsed.error();
+}
+
+bool contains(const std::string& text, std::string_view piece) {
+  return text.find(piece) != std::string::npos;
 }
 
 constexpr std::string_view kLongAbout =
@@ -22,59 +48,53 @@ constexpr std::string_view kLongAbout =
     "Formats: .cry (JSON) or .zip (containing .cry file).";
 constexpr std::string_view kAbout = "Veltrane Daride - Decrypt .ostrak files (.cry or .zip)";
 
-TEST(CliGrammar, LongHelpShowsTheFourLineAbout) {
-  const auto result = run({"--help"});
-  EXPECT_EQ(result.status, 0);
-  EXPECT_NE(result.out.find(kLongAbout), std::string::npos) << result.out;
-  EXPECT_NE(result.out.find("decrypt"), std::string::npos);
-  EXPECT_NE(result.out.find("info"), std::string::npos);
-  EXPECT_EQ(result.err, "");
-}
-
-TEST(CliGrammar, ShortHelpShowsTheOneLineAbout) {
-  const auto result = run({"-h"});
-  EXPECT_EQ(result.status, 0);
-  EXPECT_NE(result.out.find(kAbout), std::string::npos) << result.out;
-  EXPECT_EQ(result.out.find("Supports modes"), std::string::npos);
+TEST(CliGrammar, HelpGoesToStandardOutputWithTheAboutOfItsLength) {
+  for (const auto& [args, about] : std::vector<std::pair<Args, std::string_view>>{
+           {{"--help"}, kLongAbout}, {{"help"}, kLongAbout}, {{"-h"}, kAbout}}) {
+    const ParserReply reply = reply_to(args);
+    EXPECT_EQ(reply.stream, Stream::Output) << args[0];
+    EXPECT_EQ(reply.status, 0) << args[0];
+    EXPECT_TRUE(contains(reply.text, about)) << reply.text;
+    EXPECT_TRUE(contains(reply.text, "decrypt") && contains(reply.text, "info")) << reply.text;
+  }
+  EXPECT_FALSE(contains(reply_to({"-h"}).text, "Supports modes"));
+  EXPECT_TRUE(reply_to({"--help"}).text.starts_with(kLongAbout));
 }
 
 TEST(CliGrammar, SubcommandHelpListsItsArguments) {
-  for (const auto& args : std::vector<std::vector<std::string>>{
-           {"decrypt", "--help"}, {"decrypt", "-h"}, {"help", "decrypt"}}) {
-    const auto result = run(args);
-    EXPECT_EQ(result.status, 0) << args.back();
-    EXPECT_NE(result.out.find("Decrypt a .cry or .zip file"), std::string::npos) << result.out;
+  for (const Args& args :
+       std::vector<Args>{{"decrypt", "--help"}, {"decrypt", "-h"}, {"help", "decrypt"}}) {
+    const ParserReply reply = reply_to(args);
+    EXPECT_EQ(reply.stream, Stream::Output);
+    EXPECT_EQ(reply.status, 0) << testing::PrintToString(args);
+    EXPECT_TRUE(contains(reply.text, "Decrypt a .cry or .zip file")) << reply.text;
+    EXPECT_TRUE(contains(reply.text, "vizaraze-vizedo decrypt")) << reply.text;
     for (const char* piece : {"--input", "FILE", "--output", "--password", "PASSWORD", "--force",
                               "--verbose", "Encrypted file to decrypt (.cry or .zip)"}) {
-      EXPECT_NE(result.out.find(piece), std::string::npos) << piece << "\n" << result.out;
+      EXPECT_TRUE(contains(reply.text, piece)) << piece << "\n" << reply.text;
     }
+    EXPECT_FALSE(contains(reply.text, "Supports modes")) << reply.text;
   }
-  const auto info = run({"info", "--help"});
+  const ParserReply info = reply_to({"info", "--help"});
   EXPECT_EQ(info.status, 0);
-  EXPECT_NE(info.out.find("Encrypted file to analyze (.cry or .zip)"), std::string::npos);
-  EXPECT_NE(info.out.find("Verbose mode (show all details)"), std::string::npos);
-}
-
-TEST(CliGrammar, HelpSubcommandAloneShowsTopLevelHelp) {
-  const auto result = run({"help"});
-  EXPECT_EQ(result.status, 0);
-  EXPECT_NE(result.out.find(kLongAbout), std::string::npos) << result.out;
+  EXPECT_TRUE(contains(info.text, "Encrypted file to analyze (.cry or .zip)"));
+  EXPECT_TRUE(contains(info.text, "Verbose mode (show all details)"));
 }
 
 TEST(CliGrammar, VersionOnTopLevelOnly) {
   for (const char* flag : {"--version", "-V"}) {
-    const auto result = run({flag});
-    EXPECT_EQ(result.status, 0);
-    EXPECT_EQ(result.out, "vizaraze-vizedo 1.0.0\n");
+    const ParserReply reply = reply_to({flag});
+    EXPECT_EQ(reply.stream, Stream::Output);
+    EXPECT_EQ(reply.status, 0);
+    EXPECT_EQ(reply.text, "vizaraze-vizedo 1.0.0\n");
   }
-  const auto on_subcommand = run({"decrypt", "--version"});
+  const ParserReply on_subcommand = reply_to({"decrypt", "--version"});
+  EXPECT_EQ(on_subcommand.stream, Stream::Error);
   EXPECT_EQ(on_subcommand.status, 2);
-  EXPECT_EQ(on_subcommand.out, "");
-  EXPECT_NE(on_subcommand.err, "");
 }
 
-TEST(CliGrammar, UsageErrorsEndWithStatus2OnStandardError) {
-  const std::vector<std::vector<std::string>> cases = {
+TEST(CliGrammar, UsageErrorsGoToStandardErrorWithStatus2) {
+  const std::vector<Args> cases = {
       {"decrypt"},                            // missing --input
       {"decrypt", "-i"},                      // missing value
       {"info"},                               // missing file
@@ -87,53 +107,84 @@ TEST(CliGrammar, UsageErrorsEndWithStatus2OnStandardError) {
       {"decrypt", "-i", "a", "-i", "b"},      // an option given twice
       {"decrypt", "-i", "a", "--force=no"},   // flags take no value
       {"info", "--verbose=0", "a.cry"},
+      {"decrypt", "--", "--password="},  // after "--" an empty value is no option's
+      {"--"},                            // nothing left to name a command: the help
   };
-  for (const auto& args : cases) {
-    const auto result = run(args);
-    EXPECT_EQ(result.status, 2) << testing::PrintToString(args) << result.err;
-    EXPECT_EQ(result.out, "") << testing::PrintToString(args);
-    EXPECT_NE(result.err, "") << testing::PrintToString(args);
+  for (const Args& args : cases) {
+    const ParserReply reply = reply_to(args);
+    EXPECT_EQ(reply.stream, Stream::Error) << testing::PrintToString(args);
+    EXPECT_EQ(reply.status, 2) << testing::PrintToString(args);
+    EXPECT_NE(reply.text, "") << testing::PrintToString(args);
   }
-  EXPECT_NE(run({"decrypt"}).err.find("--input"), std::string::npos);
-}
-
-TEST(CliGrammar, LoneEndOfOptionsPrintsHelpOnStandardError) {
-  const auto result = run({"--"});
-  EXPECT_EQ(result.status, 2);
-  EXPECT_EQ(result.out, "");
-  EXPECT_NE(result.err.find("decrypt"), std::string::npos) << result.err;
+  EXPECT_TRUE(contains(reply_to({"decrypt"}).text, "--input"));
+  EXPECT_TRUE(contains(reply_to({"--"}).text, kLongAbout));
+  EXPECT_EQ(reply_to({"help", "frobnicate"}).text,
+            "error: unrecognized subcommand 'frobnicate'\n\nvizaraze-vizedo help [COMMAND]\n");
 }
 
 TEST(CliGrammar, ArgumentsThatAreNotUtf8AreUsageErrors) {
-  const auto result = run({"info", "bad\xff.cry"});
-  EXPECT_EQ(result.status, 2);
-  EXPECT_EQ(result.out, "");
-  EXPECT_EQ(result.err.find("File not found"), std::string::npos);
+  const ParserReply reply = reply_to({"info", "bad\xff.cry"});
+  EXPECT_EQ(reply.stream, Stream::Error);
+  EXPECT_EQ(reply.status, 2);
+  EXPECT_EQ(reply.text,
+            "error: argument 2 is not valid UTF-8 text\n\n"
+            "For more information, try 'vizaraze-vizedo --help'.\n");
 }
 
-TEST(CliGrammar, MissingInputIsACommandError) {
+TEST(CliGrammar, CommandsParseInAnyOrderAndSpelling) {
+  const std::vector<std::pair<Args, Cli>> cases = {
+      {{"decrypt", "-i", "in.cry", "-p", "pw"}, DecryptArgs{.input = "in.cry", .password = "pw"}},
+      {{"decrypt", "-f", "-v", "-o", "out.bin", "--input", "in.cry"},
+       DecryptArgs{.input = "in.cry", .output = "out.bin", .force = true, .verbose = true}},
+      {{"decrypt", "--input=in.cry", "--password="},
+       DecryptArgs{.input = "in.cry", .password = ""}},
+      {{"decrypt", "--output=", "-i", "in.cry"}, DecryptArgs{.input = "in.cry", .output = ""}},
+      {{"decrypt", "--output", "out.bin", "-p", "", "-i", "in.cry", "--force", "--verbose"},
+       DecryptArgs{
+           .input = "in.cry", .output = "out.bin", .password = "", .force = true, .verbose = true}},
+      {{"info", "a.cry"}, InfoArgs{.input = "a.cry"}},
+      {{"info", "-v", "a.cry"}, InfoArgs{.input = "a.cry", .verbose = true}},
+      {{"info", "--", "--verbose="}, InfoArgs{.input = "--verbose="}},
+      {{"info", "--", "-v"}, InfoArgs{.input = "-v"}},
+  };
+  for (const auto& [args, expected] : cases) {
+    const auto parsed = parse(args);
+    ASSERT_TRUE(parsed) << testing::PrintToString(args) << parsed.error().text;
+    EXPECT_TRUE(*parsed == expected) << testing::PrintToString(args);
+  }
+}
+
+// ---- main: printing the replies, statuses, and the standard streams ----
+
+using testkit::ProcessOptions;
+using testkit::program_path;
+using testkit::run_process;
+
+testkit::ProcessResult run(const Args& args) {
+  return run_process(program_path(), args);
+}
+
+TEST(CliMain, PrintsHelpToStandardOutputAndUsageErrorsToStandardError) {
+  const auto help = run({"--help"});
+  EXPECT_EQ(help.status, 0);
+  EXPECT_TRUE(contains(help.out, kLongAbout)) << help.out;
+  EXPECT_EQ(help.err, "");
+
+  const auto usage = run({"info", "a.cry", "b.cry"});
+  EXPECT_EQ(usage.status, 2);
+  EXPECT_EQ(usage.out, "");
+  EXPECT_TRUE(usage.err.starts_with("error: ")) << usage.err;
+}
+
+TEST(CliMain, AFailedCommandIsReportedWithStatus1) {
   const auto result = run({"info", "no/such dir/x.cry"});
   EXPECT_EQ(result.status, 1);
   EXPECT_EQ(result.out, "");
   EXPECT_EQ(result.err, "Error: File not found: no/such dir/x.cry\n");
 }
 
-TEST(CliGrammar, DecryptOptionsParseInAnyOrder) {
-  const std::vector<std::vector<std::string>> cases = {
-      {"decrypt", "-i", "missing.cry", "-p", "pw"},
-      {"decrypt", "-f", "-v", "-o", "out.bin", "--input", "missing.cry"},
-      {"decrypt", "--input=missing.cry", "--password="},
-      {"decrypt", "--output", "out.bin", "-p", "", "-i", "missing.cry", "--force", "--verbose"},
-  };
-  for (const auto& args : cases) {
-    const auto result = run(args);
-    EXPECT_EQ(result.status, 1) << testing::PrintToString(args) << result.err;
-    EXPECT_EQ(result.err, "Error: File not found: missing.cry\n") << testing::PrintToString(args);
-  }
-}
-
 // Until the desktop window exists, a bare start says so on one line.
-TEST(CliGrammar, BareStartReportsTheMissingDesktopApplication) {
+TEST(CliMain, BareStartReportsTheMissingDesktopApplication) {
   const auto result = run({});
   EXPECT_EQ(result.status, 1);
   EXPECT_EQ(result.out, "");
@@ -143,14 +194,13 @@ TEST(CliGrammar, BareStartReportsTheMissingDesktopApplication) {
 
 // Standard output closed, or a pipe whose reader has gone (as in "... --help | true"):
 // the output is lost, the status is not.
-TEST(CliGrammar, LostStandardOutputIsHarmless) {
-  using testkit::ProcessOptions;
+TEST(CliMain, LostStandardOutputIsHarmless) {
   for (const auto output : {ProcessOptions::Output::Closed, ProcessOptions::Output::ReaderGone}) {
     ProcessOptions options;
     options.standard_output = output;
-    for (const char* flag : {"--help", "--version"}) {
-      const auto result = run_process(program_path(), {flag}, options);
-      EXPECT_EQ(result.status, 0) << static_cast<int>(output) << " " << flag;
+    for (const Args& args : std::vector<Args>{{"--help"}, {"--version"}}) {
+      const auto result = run_process(program_path(), args, options);
+      EXPECT_EQ(result.status, 0) << static_cast<int>(output) << " " << args[0];
     }
   }
 }

@@ -4,11 +4,12 @@
 
 #include <CLI/CLI.hpp>
 
+#include <fmt/format.h>
+
 #include <algorithm>
-#include <cstdlib>
 #include <filesystem>
-#include <iostream>
 #include <string_view>
+#include <vector>
 
 namespace veltrane::cli {
 namespace {
@@ -24,21 +25,27 @@ constexpr std::string_view kLongAbout =
 
 constexpr int kUsageStatus = 2;
 
+using Stream = ParserReply::Stream;
+
 // "-h" shows the short about text and "--help" the long one, where a command has one.
 enum class HelpLength { Short, Long };
 
 struct LongHelpRequested : CLI::CallForHelp {};
 
+// True for "--name=": an option's long name followed by an equals sign and nothing else.
+bool is_empty_long_value(std::string_view arg) {
+  return arg.starts_with("--") && arg.size() > 3 && arg.find('=') == arg.size() - 1;
+}
+
 // The arguments as the parser takes them, last first. CLI11 reads "--name=" as a missing
 // value, so an empty value after an equals sign is passed as an argument of its own.
-std::vector<std::string> parser_arguments(int argc, char** argv) {
+std::vector<std::string> parser_arguments(int argc, const char* const* argv) {
   std::vector<std::string> arguments;
   bool options_ended = false;
   for (int i = 1; i < argc; ++i) {
     const std::string_view arg = argv[i];
     if (arg == "--") options_ended = true;
-    if (!options_ended && arg.starts_with("--") && arg.size() > 3 && arg.back() == '=' &&
-        arg.find('=') == arg.size() - 1) {
+    if (!options_ended && is_empty_long_value(arg)) {
       arguments.emplace_back(arg.substr(0, arg.size() - 1));
       arguments.emplace_back();
     } else {
@@ -49,17 +56,30 @@ std::vector<std::string> parser_arguments(int argc, char** argv) {
   return arguments;
 }
 
-[[noreturn]] void exit_with(int status) {
-  std::cout.flush();
-  std::cerr.flush();
-  std::exit(status);
+ParserReply usage_error(std::string text) {
+  return {Stream::Error, std::move(text), kUsageStatus};
 }
 
-[[noreturn]] void refuse_non_utf8(std::string_view program, int index) {
-  std::cerr << "error: argument " << index << " is not valid UTF-8 text\n\n"
-            << "For more information, try '" << program << " --help'.\n";
-  exit_with(kUsageStatus);
+ParserReply non_utf8_error(std::string_view program, int index) {
+  return usage_error(fmt::format(
+      "error: argument {} is not valid UTF-8 text\n\nFor more information, try '{} --help'.\n",
+      index, program));
 }
+
+// The standard formatter, with the about text of the asked length for the program itself:
+// the parser keeps the one-line description it was built with.
+class HelpFormatter : public CLI::Formatter {
+ public:
+  explicit HelpFormatter(HelpLength length) : length_(length) {}
+
+  std::string make_description(const CLI::App* command) const override {
+    if (command->get_parent() != nullptr) return CLI::Formatter::make_description(command);
+    return std::string(length_ == HelpLength::Long ? kLongAbout : kAbout) + "\n";
+  }
+
+ private:
+  HelpLength length_;
+};
 
 struct Grammar {
   CLI::App app;
@@ -132,61 +152,65 @@ struct Grammar {
     help->add_option("COMMAND", help_topic, "The subcommand whose help to print");
   }
 
-  [[noreturn]] void print_help(CLI::App& command, HelpLength length, std::ostream& out,
-                               int status) {
-    app.description(std::string(length == HelpLength::Long ? kLongAbout : kAbout));
+  std::string help_text(const CLI::App& command, HelpLength length) const {
     const std::string usage_name =
         &command == &app ? app.get_name() : app.get_name() + " " + command.get_name();
-    out << command.get_formatter()->make_help(&command, usage_name, CLI::AppFormatMode::Normal);
-    exit_with(status);
+    return HelpFormatter(length).make_help(&command, usage_name, CLI::AppFormatMode::Normal);
   }
 
-  [[noreturn]] void show_help_topic() {
-    if (help_topic.empty()) print_help(app, HelpLength::Long, std::cout, 0);
-    for (CLI::App* command : {decrypt, info}) {
-      if (command->get_name() == help_topic) print_help(*command, HelpLength::Long, std::cout, 0);
-    }
-    std::cerr << "error: unrecognized subcommand '" << help_topic << "'\n\n"
-              << app.get_name() << " help [COMMAND]\n";
-    exit_with(kUsageStatus);
+  ParserReply requested_help(HelpLength length) const {
+    return {Stream::Output, help_text(help_target != nullptr ? *help_target : app, length), 0};
   }
 
-  [[noreturn]] void handle(const CLI::ParseError& error) {
-    if (dynamic_cast<const CLI::CallForHelp*>(&error) != nullptr) {
-      const auto length = dynamic_cast<const LongHelpRequested*>(&error) != nullptr
-                              ? HelpLength::Long
-                              : HelpLength::Short;
-      print_help(help_target != nullptr ? *help_target : app, length, std::cout, 0);
+  ParserReply help_topic_reply() const {
+    if (help_topic.empty()) return {Stream::Output, help_text(app, HelpLength::Long), 0};
+    for (const CLI::App* command : {decrypt, info}) {
+      if (command->get_name() == help_topic) {
+        return {Stream::Output, help_text(*command, HelpLength::Long), 0};
+      }
     }
-    if (dynamic_cast<const CLI::CallForVersion*>(&error) != nullptr) {
-      std::cout << error.what() << '\n';
-      exit_with(0);
-    }
-    // Everything after the program name used up without a command, as with a lone "--".
-    if (app.get_subcommands().empty() && dynamic_cast<const CLI::RequiredError*>(&error)) {
-      print_help(app, HelpLength::Long, std::cerr, kUsageStatus);
-    }
-    std::cerr << "error: " << error.what() << "\n\nFor more information, try '--help'.\n";
-    exit_with(kUsageStatus);
+    return usage_error(fmt::format("error: unrecognized subcommand '{}'\n\n{} help [COMMAND]\n",
+                                   help_topic, app.get_name()));
+  }
+
+  ParserReply parse_error(const CLI::ParseError& error) const {
+    return usage_error(
+        fmt::format("error: {}\n\nFor more information, try '--help'.\n", error.what()));
+  }
+
+  // Everything after the program name used up without a command, as with a lone "--".
+  ParserReply missing_argument(const CLI::RequiredError& error) const {
+    if (!app.get_subcommands().empty()) return parse_error(error);
+    return {Stream::Error, help_text(app, HelpLength::Long), kUsageStatus};
   }
 };
 
 }  // namespace
 
-Cli parse_command_line(int argc, char** argv) {
+std::expected<Cli, ParserReply> parse_command_line(int argc, const char* const* argv) {
   const std::string program =
       argc > 0 ? std::filesystem::path(argv[0]).filename().string() : std::string(kName);
   for (int i = 1; i < argc; ++i) {
-    if (!ostrak::utf8::is_valid(ostrak::as_bytes(argv[i]))) refuse_non_utf8(program, i);
+    if (!ostrak::utf8::is_valid(ostrak::as_bytes(argv[i]))) {
+      return std::unexpected(non_utf8_error(program, i));
+    }
   }
 
   Grammar grammar(program);
   try {
     grammar.app.parse(parser_arguments(argc, argv));
+  } catch (const LongHelpRequested&) {
+    return std::unexpected(grammar.requested_help(HelpLength::Long));
+  } catch (const CLI::CallForHelp&) {
+    return std::unexpected(grammar.requested_help(HelpLength::Short));
+  } catch (const CLI::CallForVersion& version) {
+    return std::unexpected(ParserReply{Stream::Output, version.what() + std::string("\n"), 0});
+  } catch (const CLI::RequiredError& error) {
+    return std::unexpected(grammar.missing_argument(error));
   } catch (const CLI::ParseError& error) {
-    grammar.handle(error);
+    return std::unexpected(grammar.parse_error(error));
   }
-  if (grammar.help->parsed()) grammar.show_help_topic();
+  if (grammar.help->parsed()) return std::unexpected(grammar.help_topic_reply());
   if (grammar.decrypt->parsed()) return grammar.decrypt_args;
   return grammar.info_args;
 }

@@ -1,6 +1,7 @@
 // The command-line grammar and the parsed command line.
 #pragma once
 
+#include <expected>
 #include <optional>
 #include <string>
 #include <variant>
@@ -13,19 +14,31 @@ struct DecryptArgs {
   std::optional<std::string> password;
   bool force = false;
   bool verbose = false;
+
+  friend bool operator==(const DecryptArgs&, const DecryptArgs&) = default;
 };
 
 struct InfoArgs {
   std::string input;
   bool verbose = false;
+
+  friend bool operator==(const InfoArgs&, const InfoArgs&) = default;
 };
 
 // The parsed command line: exactly one subcommand.
 using Cli = std::variant<DecryptArgs, InfoArgs>;
 
-// Parses the process's arguments (argv[0] is the program name). Help and version requests
-// print to standard output and end the process with 0; usage errors print to standard
-// error and end it with 2. Only a command line that names a command returns.
-Cli parse_command_line(int argc, char** argv);
+// What the parser answers to a command line that runs no command: help or the version for
+// standard output with status 0, or a usage error for standard error with status 2.
+struct ParserReply {
+  enum class Stream { Output, Error };
+  Stream stream;
+  std::string text;
+  int status;
+};
+
+// Parses the process's arguments (argv[0] is the program name). It prints nothing: the
+// caller prints a reply and ends with its status.
+std::expected<Cli, ParserReply> parse_command_line(int argc, const char* const* argv);
 
 }  // namespace veltrane::cli

@@ -1,7 +1,6 @@
 #include "cli/run_cli.hpp"
 
 #include "cli/commands.hpp"
-#include "cli/grammar.hpp"
 
 namespace veltrane::cli {
 namespace {
@@ -17,8 +16,8 @@ struct Dispatch {
 
 }  // namespace
 
-std::expected<void, CliError> run_cli(int argc, char** argv) {
-  return std::visit(Dispatch{}, parse_command_line(argc, argv));
+std::expected<void, CliError> run_command(const Cli& command) {
+  return std::visit(Dispatch{}, command);
 }
 
 }  // namespace veltrane::cli
