@@ -5,14 +5,11 @@
 
 #include "crypto/aead.hpp"
 #include "crypto/output_buffer.hpp"
+#include "failure.hpp"
 #include "ostrak/base64.hpp"
 
 namespace ostrak {
 namespace {
-
-std::unexpected<OstrakError> fail(ErrorKind kind) {
-  return std::unexpected(OstrakError(kind));
-}
 
 // A Base64 text that must decode to exactly `size` bytes. Only a text of exactly the Base64
 // length of `size` bytes is decoded at all, so an oversized text costs nothing.

@@ -4,6 +4,7 @@
 
 #include "crypto/argon2id.hpp"
 #include "crypto/pbkdf2.hpp"
+#include "failure.hpp"
 
 namespace ostrak {
 namespace {
@@ -11,10 +12,6 @@ namespace {
 constexpr unsigned kPbkdf2Iterations = 1'000'000;
 
 constexpr crypto::Argon2Cost kArgon2Cost{.memory_kib = 4096, .passes = 32, .lanes = 2};
-
-std::unexpected<OstrakError> failure() {
-  return std::unexpected(OstrakError(ErrorKind::KeyDerivation));
-}
 
 // Libraries may reject a null pointer even with a zero length; an empty span may carry one.
 const std::uint8_t* non_null(ByteView bytes) {
@@ -35,7 +32,8 @@ void pbkdf2_sha256(ByteView password, ByteView salt, unsigned iterations,
 }  // namespace crypto
 
 std::expected<Bytes, OstrakError> derive_key_pbkdf2(ByteView password, ByteView salt) {
-  if (salt.size() != kSaltSize) return failure();  // before anything is computed
+  // The salt check comes first, before anything is computed.
+  if (salt.size() != kSaltSize) return fail(ErrorKind::KeyDerivation);
   Bytes key(kKeySize);
   crypto::pbkdf2_sha256(password, salt, kPbkdf2Iterations, key);
   return key;
@@ -43,10 +41,10 @@ std::expected<Bytes, OstrakError> derive_key_pbkdf2(ByteView password, ByteView 
 
 std::expected<Bytes, OstrakError> derive_key_argon2(ByteView password, ByteView salt) {
   // The salt check comes first, so the computation's own salt limits are never reached.
-  if (salt.size() != kSaltSize) return failure();
+  if (salt.size() != kSaltSize) return fail(ErrorKind::KeyDerivation);
   Bytes key(kKeySize);
   if (!crypto::argon2id(password, salt, kArgon2Cost, crypto::LaneThreads::OnePerLane, key)) {
-    return failure();
+    return fail(ErrorKind::KeyDerivation);
   }
   return key;
 }

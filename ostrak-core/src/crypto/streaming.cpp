@@ -5,6 +5,7 @@
 
 #include "crypto/aead.hpp"
 #include "crypto/chunk_message.hpp"
+#include "failure.hpp"
 #include "io/buffered_writer.hpp"
 #include "io/output_file.hpp"
 #include "ostrak/base64.hpp"
@@ -13,21 +14,13 @@
 namespace ostrak {
 namespace {
 
-std::unexpected<OstrakError> failure(ErrorKind kind) {
-  return std::unexpected(OstrakError{kind});
-}
-
-std::unexpected<OstrakError> io_failure(const std::error_code& error) {
-  return std::unexpected(from_io_error(error));
-}
-
 // Reads until `out` is full or the source ends; the number of bytes that arrived.
 std::expected<std::size_t, OstrakError> read_chunk(FileSource& source,
                                                    std::span<std::uint8_t> out) {
   std::size_t arrived = 0;
   while (arrived < out.size()) {
     const auto count = source.read(out.subspan(arrived));
-    if (!count) return io_failure(count.error());
+    if (!count) return fail_io(count.error());
     if (*count == 0) break;
     arrived += *count;
   }
@@ -51,8 +44,8 @@ std::expected<void, OstrakError> decrypt_chunks(FileSource& input, io::BufferedW
     if (!arrived) return std::unexpected(arrived.error());
     const Bytes nonce = chunk_nonce(base_nonce, static_cast<std::uint32_t>(index));
     const auto tag = base64_decode(tags[index]);
-    if (!tag) return failure(ErrorKind::Base64Decoding);
-    if (!opener) return failure(ErrorKind::UnsupportedCipherAlgorithm);
+    if (!tag) return fail(ErrorKind::Base64Decoding);
+    if (!opener) return fail(ErrorKind::UnsupportedCipherAlgorithm);
 
     const std::size_t length = *arrived + tag->size();
     if (message.size() < length) message.resize(length);
@@ -60,7 +53,7 @@ std::expected<void, OstrakError> decrypt_chunks(FileSource& input, io::BufferedW
     const auto plaintext =
         crypto::open_chunk_message(*opener, key, nonce, std::span(message).first(length));
     if (!plaintext) return std::unexpected(plaintext.error());
-    if (auto written = output.write(*plaintext); !written) return io_failure(written.error());
+    if (auto written = output.write(*plaintext); !written) return fail_io(written.error());
   }
   return {};
 }
@@ -101,17 +94,17 @@ std::expected<void, OstrakError> decrypt_streaming_file(const std::filesystem::p
                                                         const OstrakDoc& document, ByteView key,
                                                         const std::filesystem::path& output,
                                                         std::uint64_t header_end) {
-  if (!document.chunk_tags) return failure(ErrorKind::InvalidEncryptedFileFormat);
+  if (!document.chunk_tags) return fail(ErrorKind::InvalidEncryptedFileFormat);
   const auto base_nonce = base64_decode(document.key_nonce);
-  if (!base_nonce) return failure(ErrorKind::Base64Decoding);
+  if (!base_nonce) return fail(ErrorKind::Base64Decoding);
 
   auto source = FileSource::open(input);
-  if (!source) return io_failure(source.error());
+  if (!source) return fail_io(source.error());
   if (auto positioned = source->seek(header_end); !positioned) {
-    return io_failure(positioned.error());
+    return fail_io(positioned.error());
   }
   auto target = io::OutputFile::create(output);
-  if (!target) return io_failure(target.error());
+  if (!target) return fail_io(target.error());
 
   io::BufferedWriter writer(*target);
   if (auto decrypted = decrypt_chunks(*source, writer, document, key, *base_nonce); !decrypted) {
@@ -119,8 +112,8 @@ std::expected<void, OstrakError> decrypt_streaming_file(const std::filesystem::p
     (void)writer.flush();
     return decrypted;
   }
-  if (auto flushed = writer.flush(); !flushed) return io_failure(flushed.error());
-  if (auto closed = target->close(); !closed) return io_failure(closed.error());
+  if (auto flushed = writer.flush(); !flushed) return fail_io(flushed.error());
+  if (auto closed = target->close(); !closed) return fail_io(closed.error());
   return {};
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 
+#include "failure.hpp"
 #include "models/load_limits.hpp"
 #include "models/source_reading.hpp"
 #include "ostrak/bytes.hpp"
@@ -62,7 +63,7 @@ std::expected<std::optional<std::uint64_t>, OstrakError> find_json_end(ByteSourc
     const auto wanted = static_cast<std::size_t>(
         std::min<std::uint64_t>(buffer.size(), kHeaderScanWindow - scan.bytes_scanned()));
     const auto count = source.read(std::span(buffer).first(wanted));
-    if (!count) return std::unexpected(from_io_error(count.error()));
+    if (!count) return fail_io(count.error());
     if (*count == 0) return std::nullopt;
     const auto bytes = std::span(buffer).first(std::min(*count, wanted));
     if (const auto end = scan.feed(bytes)) return end;

@@ -1,6 +1,7 @@
 // Loading a .cry file: the JSON prefix that the header scan finds, or else the whole file.
 #include "ostrak/loader.hpp"
 
+#include "failure.hpp"
 #include "models/load_limits.hpp"
 #include "models/source_reading.hpp"
 #include "ostrak/document_reader.hpp"
@@ -26,15 +27,15 @@ std::expected<OstrakDoc, OstrakError> load_prefix(FileSource& file, std::uint64_
 // The JSON did not close within the scan window: the whole file must be the document.
 std::expected<OstrakDoc, OstrakError> load_whole(FileSource& file) {
   const auto size = file.size();
-  if (!size) return std::unexpected(from_io_error(size.error()));
+  if (!size) return fail_io(size.error());
   if (*size > kWholeFileLimit) {
-    return std::unexpected(OstrakError(ErrorKind::InvalidEncryptedFileFormat));
+    return fail(ErrorKind::InvalidEncryptedFileFormat);
   }
   if (auto rewound = rewind(file); !rewound) return std::unexpected(rewound.error());
   const auto text = read_to_end(file, *size, kWholeFileLimit);
   if (!text) return std::unexpected(text.error());
   if (!utf8::is_valid(as_bytes(*text))) {
-    return std::unexpected(from_io_error("stream did not contain valid UTF-8"));
+    return fail_io("stream did not contain valid UTF-8");
   }
   return parsed(read_document_from_text(*text));
 }
@@ -43,7 +44,7 @@ std::expected<OstrakDoc, OstrakError> load_whole(FileSource& file) {
 
 std::expected<OstrakDoc, OstrakError> load_document(const std::filesystem::path& path) {
   auto file = FileSource::open(path);
-  if (!file) return std::unexpected(from_io_error(file.error()));
+  if (!file) return fail_io(file.error());
   const auto header_end = find_json_end(*file);
   if (!header_end) return std::unexpected(header_end.error());
   return *header_end ? load_prefix(*file, **header_end) : load_whole(*file);

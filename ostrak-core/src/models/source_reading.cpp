@@ -2,11 +2,13 @@
 
 #include <algorithm>
 
+#include "failure.hpp"
+
 namespace ostrak {
 
 std::expected<void, OstrakError> rewind(ByteSource& source) {
   if (const auto rewound = source.seek(0); !rewound) {
-    return std::unexpected(from_io_error(rewound.error()));
+    return fail_io(rewound.error());
   }
   return {};
 }
@@ -14,8 +16,8 @@ std::expected<void, OstrakError> rewind(ByteSource& source) {
 std::expected<void, OstrakError> read_exact(ByteSource& source, std::span<std::uint8_t> out) {
   while (!out.empty()) {
     const auto count = source.read(out);
-    if (!count) return std::unexpected(from_io_error(count.error()));
-    if (*count == 0) return std::unexpected(from_io_error("failed to fill whole buffer"));
+    if (!count) return fail_io(count.error());
+    if (*count == 0) return fail_io("failed to fill whole buffer");
     out = out.subspan(std::min(*count, out.size()));
   }
   return {};
@@ -30,14 +32,13 @@ std::expected<std::string, OstrakError> read_to_end(ByteSource& source, std::uin
   std::size_t filled = 0;
   for (;;) {
     if (filled == text.size()) {
-      if (filled > limit)
-        return std::unexpected(OstrakError(ErrorKind::InvalidEncryptedFileFormat));
+      if (filled > limit) return fail(ErrorKind::InvalidEncryptedFileFormat);
       text.resize(static_cast<std::size_t>(std::min<std::uint64_t>(2 * filled, limit + 1)));
     }
     const auto free =
         std::span(reinterpret_cast<std::uint8_t*>(text.data()), text.size()).subspan(filled);
     const auto count = source.read(free);
-    if (!count) return std::unexpected(from_io_error(count.error()));
+    if (!count) return fail_io(count.error());
     if (*count == 0) break;
     filled += std::min(*count, free.size());
   }

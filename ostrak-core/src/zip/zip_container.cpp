@@ -2,6 +2,7 @@
 #include <array>
 #include <optional>
 
+#include "failure.hpp"
 #include "ostrak/zip.hpp"
 #include "zip/archive_file.hpp"
 #include "zip/central_directory.hpp"
@@ -27,10 +28,10 @@ struct Failure {
   WorkFolder work_folder;
 };
 
-std::unexpected<Failure> keep(OstrakError error) {
+std::unexpected<Failure> failure_keeping_folder(OstrakError error) {
   return std::unexpected(Failure{std::move(error), WorkFolder::Keep});
 }
-std::unexpected<Failure> remove(OstrakError error) {
+std::unexpected<Failure> failure_removing_folder(OstrakError error) {
   return std::unexpected(Failure{std::move(error), WorkFolder::Remove});
 }
 
@@ -44,19 +45,19 @@ std::expected<fs::path, Failure> extract_entry(const zip::ArchiveFile& archive,
   const fs::path target = zip::join_entry_name(work_folder, name);
   std::error_code failure;
   const fs::path canonical_work_folder = fs::canonical(work_folder, failure);
-  if (failure) return keep(from_io_error(failure));
-  if (!zip::is_contained_name(name)) return remove(kInvalidFormat);
+  if (failure) return failure_keeping_folder(from_io_error(failure));
+  if (!zip::is_contained_name(name)) return failure_removing_folder(kInvalidFormat);
 
   fs::create_directories(target.parent_path(), failure);
-  if (failure) return keep(from_io_error(failure));
+  if (failure) return failure_keeping_folder(from_io_error(failure));
   const fs::path canonical_folder = fs::canonical(target.parent_path(), failure);
   if (failure || !zip::starts_with_folder(canonical_folder, canonical_work_folder)) {
-    return remove(kInvalidFormat);
+    return failure_removing_folder(kInvalidFormat);
   }
 
   zip::EntryReader reader(archive, opened);
   if (auto copied = zip::copy_entry_to_file(reader, target); !copied) {
-    return keep(copied.error());
+    return failure_keeping_folder(copied.error());
   }
   return target;
 }
@@ -64,24 +65,24 @@ std::expected<fs::path, Failure> extract_entry(const zip::ArchiveFile& archive,
 std::expected<fs::path, Failure> extract_into(const fs::path& zip_path,
                                               const fs::path& work_folder) {
   auto archive = zip::ArchiveFile::open(zip_path);
-  if (!archive) return keep(from_io_error(archive.error()));
+  if (!archive) return failure_keeping_folder(from_io_error(archive.error()));
   const auto entries = zip::read_central_directory(*archive);
-  if (!entries) return keep(kInvalidFormat);
+  if (!entries) return failure_keeping_folder(kInvalidFormat);
 
   std::optional<fs::path> found;
   for (const zip::ZipEntry& entry : *entries) {
     const auto opened = zip::open_entry(*archive, entry);
-    if (!opened) return keep(kInvalidFormat);
+    if (!opened) return failure_keeping_folder(kInvalidFormat);
     if (!zip::is_document_entry(entry)) continue;
-    if (found) return remove(kInvalidFormat);
+    if (found) return failure_removing_folder(kInvalidFormat);
     if (entry.uncompressed_size > kDocumentSizeLimit) {
-      return remove(OstrakError{ErrorKind::FileSizeTooBig});
+      return failure_removing_folder(OstrakError{ErrorKind::FileSizeTooBig});
     }
     auto extracted = extract_entry(*archive, *opened, work_folder);
     if (!extracted) return std::unexpected(extracted.error());
     found = std::move(*extracted);
   }
-  if (!found) return remove(kInvalidFormat);
+  if (!found) return failure_removing_folder(kInvalidFormat);
   return *found;
 }
 
@@ -89,10 +90,10 @@ std::expected<fs::path, Failure> extract_into(const fs::path& zip_path,
 
 std::expected<bool, OstrakError> is_zip_file(const fs::path& path) {
   const auto file = zip::ArchiveFile::open(path);
-  if (!file) return std::unexpected(from_io_error(file.error()));
+  if (!file) return fail_io(file.error());
   std::array<std::uint8_t, 4> start{};
   if (auto read = file->read_exact(0, start); !read) {
-    return std::unexpected(from_io_error(read.error()));
+    return fail_io(read.error());
   }
   return start == kLocalHeaderSignature;
 }
@@ -102,7 +103,7 @@ std::expected<fs::path, OstrakError> extract_document_from_zip(const fs::path& z
   const fs::path work_folder = temp_base / zip::random_uuid();
   std::error_code failure;
   fs::create_directories(work_folder, failure);
-  if (failure) return std::unexpected(from_io_error(failure));
+  if (failure) return fail_io(failure);
 
   auto extracted = extract_into(zip_path, work_folder);
   if (extracted) return std::move(*extracted);
