@@ -260,19 +260,5 @@ TEST(DocumentReader, SkipsDeeplyNestedValuesWithoutRecursion) {
   EXPECT_FALSE(read_both(unclosed));
 }
 
-TEST(DocumentReader, FieldNumbersFollowTheRecordOrder) {
-  const std::string_view keys[] = {
-      "version",       "fileName",  "cipherAlgo", "pbkdf",          "salt",
-      "keyNonce",      "keyTag",    "content",    "encryptionMode", "dwix",
-      "streamingMode", "chunkSize", "chunkTags",
-  };
-  for (std::size_t i = 0; i < std::size(keys); ++i) {
-    EXPECT_EQ(json::ostrak_doc_field_from_key(keys[i]), i) << keys[i];
-  }
-  for (const std::string_view other : {"", "Version", "file_name", "chunkTags ", "x"}) {
-    EXPECT_EQ(json::ostrak_doc_field_from_key(other), 13u) << other;
-  }
-}
-
 }  // namespace
 }  // namespace ostrak

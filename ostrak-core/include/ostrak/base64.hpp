@@ -15,8 +15,6 @@ enum class Base64Error {
   NonZeroTrailingBits,
 };
 
-std::string_view describe(Base64Error error) noexcept;
-
 std::expected<Bytes, Base64Error> base64_decode(std::string_view text);
 
 }  // namespace ostrak

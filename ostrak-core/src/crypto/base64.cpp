@@ -28,18 +28,6 @@ std::size_t padding_of(std::string_view text) noexcept {
 
 }  // namespace
 
-std::string_view describe(Base64Error error) noexcept {
-  switch (error) {
-    case Base64Error::InvalidLength:
-      return "Invalid input length";
-    case Base64Error::InvalidCharacter:
-      return "Invalid symbol";
-    case Base64Error::NonZeroTrailingBits:
-      return "Invalid last symbol";
-  }
-  return "Invalid input";
-}
-
 std::expected<Bytes, Base64Error> base64_decode(std::string_view text) {
   if (text.size() % 4 != 0) return std::unexpected(Base64Error::InvalidLength);
   if (text.empty()) return Bytes{};

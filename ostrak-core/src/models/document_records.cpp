@@ -34,8 +34,6 @@ constexpr std::array kDwixConfigFields{
     field<&DwixConfig::recipient, &Reader::read_string>("recipient"),
 };
 
-}  // namespace
-
 Result<PbkdfConfig> deserialize_pbkdf_config(Reader& reader) {
   return read_record(reader, kPbkdfConfigFields);
 }
@@ -51,8 +49,6 @@ Result<std::optional<PbkdfConfig>> deserialize_optional_pbkdf_config(Reader& rea
 Result<std::optional<DwixConfig>> deserialize_optional_dwix_config(Reader& reader) {
   return read_optional<deserialize_dwix_config>(reader);
 }
-
-namespace {
 
 constexpr std::array kOstrakDocFields{
     field<&OstrakDoc::version, &Reader::read_string>("version"),
@@ -71,10 +67,6 @@ constexpr std::array kOstrakDocFields{
 };
 
 }  // namespace
-
-std::size_t ostrak_doc_field_from_key(std::string_view key) noexcept {
-  return field_index(kOstrakDocFields, key);
-}
 
 Result<OstrakDoc> deserialize_ostrak_doc(Reader& reader) {
   return read_record(reader, kOstrakDocFields);

@@ -18,8 +18,10 @@ namespace ostrak::json {
 template <class Record>
 struct Field {
   std::string_view key;
-  // In array form a missing optional element fails; other members keep their defaults.
-  bool optional;
+  // An array that ends before this member fails. Members that may be null (std::optional)
+  // must be given in array form, even as null; the others may be left off the end and keep
+  // their defaults.
+  bool required_in_array_form;
   Result<void> (*read)(Reader&, Record&);
 };
 
@@ -104,9 +106,10 @@ Result<void> read_array_form(Reader& reader, const std::array<Field<Record>, N>&
     const auto more = reader.next_element(index == 0);
     if (!more) return kReadFailed;
     if (!*more) {
-      const bool optional_missing = std::any_of(fields.begin() + index, fields.end(),
-                                                [](const auto& f) { return f.optional; });
-      if (optional_missing) return kReadFailed;
+      const bool required_missing =
+          std::any_of(fields.begin() + index, fields.end(),
+                      [](const auto& f) { return f.required_in_array_form; });
+      if (required_missing) return kReadFailed;
       return {};
     }
     if (index == N) return kReadFailed;

@@ -37,7 +37,7 @@ std::unexpected<Failure> failure_removing_folder(OstrakError error) {
 
 const OstrakError kInvalidFormat{ErrorKind::InvalidEncryptedFileFormat};
 
-// Steps 6 to 13 for the document entry: check where it lands, then copy it there.
+// The document entry: check that it lands inside the work folder, then copy it there.
 std::expected<fs::path, Failure> extract_entry(const zip::ArchiveFile& archive,
                                                const zip::OpenedEntry& opened,
                                                const fs::path& work_folder) {
