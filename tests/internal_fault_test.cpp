@@ -1,9 +1,25 @@
 // An internal fault ends the process with status 101 and one line on standard error.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <cstdlib>
+#include <new>
 #include <stdexcept>
 
 #include "platform/internal_fault.hpp"
+
+namespace {
+
+// Once set, every allocation in this test program fails, as when memory has run out.
+std::atomic<bool> refuse_allocations = false;
+
+}  // namespace
+
+void* operator new(std::size_t size) {
+  if (refuse_allocations) throw std::bad_alloc();
+  if (void* memory = std::malloc(size == 0 ? 1 : size)) return memory;
+  throw std::bad_alloc();
+}
 
 namespace {
 
@@ -21,6 +37,19 @@ void fail_unhandled() noexcept {
 TEST(InternalFaultDeathTest, UncaughtExceptionEndsWith101) {
   EXPECT_EXIT(fail_unhandled(), testing::ExitedWithCode(veltrane::platform::kInternalFaultStatus),
               "^internal error: broken invariant\n$");
+}
+
+// The report itself must not allocate: after a failed allocation the next one fails too.
+void run_out_of_memory() noexcept {
+  veltrane::platform::report_internal_faults();
+  refuse_allocations = true;
+  throw std::bad_alloc();
+}
+
+TEST(InternalFaultDeathTest, OutOfMemoryIsReportedWithoutAllocating) {
+  EXPECT_EXIT(run_out_of_memory(),
+              testing::ExitedWithCode(veltrane::platform::kInternalFaultStatus),
+              "^internal error: std::bad_alloc\n$");
 }
 
 TEST(InternalFaultDeathTest, TerminateEndsWith101) {

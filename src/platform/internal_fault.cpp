@@ -2,25 +2,26 @@
 
 #include <cstdlib>
 #include <exception>
-#include <string>
 
 #include "platform/console.hpp"
 
 namespace veltrane::platform {
 namespace {
 
+// Writes fixed pieces and the exception's own text, never building a string: the fault may
+// be a failed allocation, and another one here would end the process without a word.
 [[noreturn]] void end_with_internal_fault() noexcept {
-  std::string line = "internal error";
+  write_stderr("internal error");
   if (const std::exception_ptr fault = std::current_exception()) {
     try {
       std::rethrow_exception(fault);
     } catch (const std::exception& e) {
-      line += ": ";
-      line += e.what();
+      write_stderr(": ");
+      write_stderr(e.what());
     } catch (...) {
     }
   }
-  write_stderr(line + "\n");
+  write_stderr("\n");
   std::_Exit(kInternalFaultStatus);
 }
 
