@@ -213,18 +213,22 @@ Result<Reader::Number> Reader::scan_number() {
   Number number;
   number.negative = take('-');
   if (at_ == end_ || !is_digit(*at_)) return kReadFailed;
-  if (!take('0')) {
-    int digits = 0;
-    for (; at_ != end_ && is_digit(*at_); ++at_, ++digits) {
-      if (digits == kMaxIntegerDigits) number.too_long = true;
-      if (!number.too_long) number.magnitude = number.magnitude * 10 + (*at_ - '0');
-    }
-  }
   const auto skip_digits = [this]() -> Result<void> {
     if (at_ == end_ || !is_digit(*at_)) return kReadFailed;
     while (at_ != end_ && is_digit(*at_)) ++at_;
     return {};
   };
+  if (!take('0')) {
+    // Digits are counted only up to the limit; the rest of a longer run is skipped uncounted.
+    for (int digits = 0; at_ != end_ && is_digit(*at_); ++at_, ++digits) {
+      if (digits == kMaxIntegerDigits) {
+        number.too_long = true;
+        skip_digits();
+        break;
+      }
+      number.magnitude = number.magnitude * 10 + (*at_ - '0');
+    }
+  }
   if (take('.')) {
     number.whole = false;
     if (!skip_digits()) return kReadFailed;
