@@ -48,11 +48,15 @@ struct TerminalRun {
   bool echo_back_on = false;
 };
 
+// What the test does once the program waits at the prompt with echo off: it is given the
+// terminal's master side and the program's process.
+using PromptAction = std::function<void(int master, pid_t program)>;
+
 // Starts the executable with a fresh pseudo-terminal as its controlling terminal (standard
 // input, output and error are not the terminal), waits for the prompt and for echo to go
-// off, then types `typed`.
-TerminalRun type_password(
-    const CliSandbox& box, const std::vector<std::string>& args, std::string_view typed,
+// off, then acts.
+TerminalRun at_prompt(
+    const CliSandbox& box, const std::vector<std::string>& args, const PromptAction& act,
     const std::function<void(termios&)>& adjust = [](termios&) {}) {
   int master = -1, slave = -1;
   check(::openpty(&master, &slave, nullptr, nullptr, nullptr) == 0, "openpty");
@@ -91,8 +95,7 @@ TerminalRun type_password(
     if (::tcgetattr(master, &now) == 0 && (now.c_lflag & ECHO) == 0) break;
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
-  check(::write(master, typed.data(), typed.size()) == static_cast<ssize_t>(typed.size()),
-        "typing");
+  act(master, pid);
   run.out += read_all(out[0]);
   run.err = read_all(err[0]);
   int status = 0;
@@ -106,6 +109,16 @@ TerminalRun type_password(
   run.echoed = read_all(master);
   for (const int fd : {master, slave, out[0], err[0]}) ::close(fd);
   return run;
+}
+
+TerminalRun type_password(
+    const CliSandbox& box, const std::vector<std::string>& args, std::string_view typed,
+    const std::function<void(termios&)>& adjust = [](termios&) {}) {
+  const auto type = [typed](int master, pid_t) {
+    check(::write(master, typed.data(), typed.size()) == static_cast<ssize_t>(typed.size()),
+          "typing");
+  };
+  return at_prompt(box, args, type, adjust);
 }
 
 // The terminal hands over the bytes as typed: no CR-to-LF mapping, no kill character.
@@ -165,6 +178,18 @@ TEST(CliPasswordPrompt, CtrlCAtThePromptLeavesEchoOn) {
   EXPECT_EQ(run.status, 128 + SIGINT);
   EXPECT_EQ(run.out, "Enter password: ");
   EXPECT_TRUE(run.echo_back_on);
+  EXPECT_EQ(box.work_listing(), std::vector<std::string>{"doc.cry"});
+}
+
+// Standard output that cannot take the prompt ("Enter password: " goes out unbuffered).
+TEST(CliPasswordPrompt, APromptThatCannotBeWrittenIsAFlushFailure) {
+  const CliSandbox box;
+  box.put("doc.cry", testkit::make_document(testkit::DocumentRecipe{}, testkit::bytes_of("x")));
+  testkit::ProcessOptions options;
+  options.standard_output = testkit::ProcessOptions::Output::Full;
+  const auto result = box.run({"decrypt", "-i", "doc.cry"}, options);
+  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(result.err, "Error: Failed to flush stdout\n");
   EXPECT_EQ(box.work_listing(), std::vector<std::string>{"doc.cry"});
 }
 

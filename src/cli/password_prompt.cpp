@@ -7,10 +7,10 @@
 namespace veltrane::cli {
 
 std::expected<std::string, CliError> prompt_for_password() {
-  platform::write_stdout("Enter password: ");
-  if (auto flushed = platform::flush_stdout(); !flushed) {
-    return std::unexpected(CliError("Failed to flush stdout", flushed.error()));
-  }
+  // The prompt goes out unbuffered: failing to write it is failing to flush it.
+  auto flushed = platform::flush_stdout();
+  if (flushed) flushed = platform::write_stdout_checked("Enter password: ");
+  if (!flushed) return std::unexpected(CliError("Failed to flush stdout", flushed.error()));
   auto line = platform::read_hidden_terminal_line();
   if (!line) return std::unexpected(CliError("Failed to read password", line.error()));
   platform::write_stdout("\n");  // Enter was not echoed

@@ -10,13 +10,15 @@
 namespace veltrane::platform {
 namespace {
 
-void write_all(int fd, std::string_view text) noexcept {
+std::expected<void, std::error_code> write_all(int fd, std::string_view text) noexcept {
   while (!text.empty()) {
     const ssize_t written = ::write(fd, text.data(), text.size());
     if (written < 0 && errno == EINTR) continue;
-    if (written <= 0) return;
+    if (written < 0) return std::unexpected(std::error_code(errno, std::system_category()));
+    if (written == 0) return std::unexpected(std::make_error_code(std::errc::io_error));
     text.remove_prefix(static_cast<std::size_t>(written));
   }
+  return {};
 }
 
 }  // namespace
@@ -36,13 +38,17 @@ void protect_standard_streams() noexcept {
 }
 
 void write_stdout(std::string_view text) noexcept {
-  std::fflush(stdout);
-  write_all(STDOUT_FILENO, text);
+  (void)write_stdout_checked(text);
 }
 
 void write_stderr(std::string_view text) noexcept {
   std::fflush(stderr);
-  write_all(STDERR_FILENO, text);
+  (void)write_all(STDERR_FILENO, text);
+}
+
+std::expected<void, std::error_code> write_stdout_checked(std::string_view text) noexcept {
+  std::fflush(stdout);
+  return write_all(STDOUT_FILENO, text);
 }
 
 std::expected<void, std::error_code> flush_stdout() noexcept {

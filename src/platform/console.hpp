@@ -17,6 +17,9 @@ void protect_standard_streams() noexcept;
 void write_stdout(std::string_view text) noexcept;
 void write_stderr(std::string_view text) noexcept;
 
+// Write text as is to standard output, and tell whether all of it went out.
+std::expected<void, std::error_code> write_stdout_checked(std::string_view text) noexcept;
+
 // Pushes out anything still buffered for standard output.
 std::expected<void, std::error_code> flush_stdout() noexcept;
 

@@ -27,6 +27,12 @@ void start_standard_output(ProcessOptions::Output kind, int captured) {
     case ProcessOptions::Output::Closed:
       ::close(1);
       return;
+    case ProcessOptions::Output::Full: {
+      const int full = ::open("/dev/full", O_WRONLY);
+      if (full < 0 || ::dup2(full, 1) != 1) ::_exit(127);
+      if (full != 1) ::close(full);
+      return;
+    }
     case ProcessOptions::Output::ReaderGone: {
       std::array<int, 2> ends{};
       if (::pipe(ends.data()) != 0) ::_exit(127);

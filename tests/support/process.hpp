@@ -25,6 +25,7 @@ struct ProcessOptions {
     Captured,    // a pipe the test reads
     Closed,      // no descriptor 1 at all
     ReaderGone,  // a pipe whose reading end is already closed
+    Full,        // /dev/full: every write fails with ENOSPC
   };
   Output standard_output = Output::Captured;
   std::optional<rlim_t> file_size_limit;  // RLIMIT_FSIZE in bytes
