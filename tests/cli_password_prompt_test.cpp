@@ -181,6 +181,22 @@ TEST(CliPasswordPrompt, CtrlCAtThePromptLeavesEchoOn) {
   EXPECT_EQ(box.work_listing(), std::vector<std::string>{"doc.cry"});
 }
 
+// Any signal that ends the program at the prompt ends it with echo back on.
+TEST(CliPasswordPrompt, EndingSignalsAtThePromptLeaveEchoOn) {
+  const CliSandbox box;
+  box.put("doc.cry", testkit::make_document(testkit::DocumentRecipe{}, testkit::bytes_of("x")));
+  for (const int signal_number : {SIGTERM, SIGHUP, SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF,
+                                  SIGXCPU, SIGPWR, SIGRTMIN, SIGRTMAX, SIGSEGV, SIGABRT}) {
+    const auto run =
+        at_prompt(box, {"decrypt", "-i", "doc.cry"}, [signal_number](int, pid_t program) {
+          check(::kill(program, signal_number) == 0, "kill");
+        });
+    EXPECT_EQ(run.status, 128 + signal_number) << strsignal(signal_number);
+    EXPECT_TRUE(run.echo_back_on) << strsignal(signal_number);
+  }
+  EXPECT_EQ(box.work_listing(), std::vector<std::string>{"doc.cry"});
+}
+
 // Standard output that cannot take the prompt ("Enter password: " goes out unbuffered).
 TEST(CliPasswordPrompt, APromptThatCannotBeWrittenIsAFlushFailure) {
   const CliSandbox box;

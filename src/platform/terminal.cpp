@@ -4,6 +4,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <csignal>
@@ -29,9 +30,18 @@ class Descriptor {
   int fd_;
 };
 
-// A signal that ends the process while echo is off (Ctrl-C, a hang-up) must not leave the
-// terminal silent: its handler puts the saved mode back, then lets the signal do its work.
-constexpr std::array kEndingSignals{SIGINT, SIGTERM, SIGHUP, SIGQUIT};
+// A signal that ends the process while echo is off (Ctrl-C, a hang-up, SIGUSR1, a timer)
+// must not leave the terminal silent: its handler puts the saved mode back, then lets the
+// signal do its work. That is every signal but those that cannot be caught and those whose
+// default is to be ignored or to stop or resume the process.
+constexpr std::array kSignalsThatDoNotEnd{SIGKILL,  SIGSTOP, SIGCHLD, SIGCONT, SIGURG,
+                                          SIGWINCH, SIGTSTP, SIGTTIN, SIGTTOU};
+constexpr int kSignalLimit = NSIG;  // one past the highest signal number, real-time included
+
+bool ends_the_process(int signal_number) {
+  return std::ranges::find(kSignalsThatDoNotEnd, signal_number) == kSignalsThatDoNotEnd.end();
+}
+
 volatile std::sig_atomic_t restore_fd = -1;
 termios restore_mode{};
 
@@ -49,8 +59,8 @@ class EchoOff {
     if (!active_) return;
     ::tcsetattr(fd_, TCSANOW, &saved_);
     restore_fd = -1;
-    for (std::size_t i = 0; i < kEndingSignals.size(); ++i) {
-      ::sigaction(kEndingSignals[i], &previous_[i], nullptr);
+    for (int signal_number = 1; signal_number < kSignalLimit; ++signal_number) {
+      if (guarded_[signal_number]) ::sigaction(signal_number, &previous_[signal_number], nullptr);
     }
   }
   EchoOff(const EchoOff&) = delete;
@@ -76,15 +86,19 @@ class EchoOff {
     struct sigaction guard {};
     guard.sa_handler = restore_then_end;
     sigemptyset(&guard.sa_mask);
-    for (std::size_t i = 0; i < kEndingSignals.size(); ++i) {
-      ::sigaction(kEndingSignals[i], nullptr, &previous_[i]);
-      if (previous_[i].sa_handler != SIG_IGN) ::sigaction(kEndingSignals[i], &guard, nullptr);
+    for (int signal_number = 1; signal_number < kSignalLimit; ++signal_number) {
+      if (!ends_the_process(signal_number)) continue;
+      // Numbers that the C library keeps for itself refuse a handler; they are left alone.
+      if (::sigaction(signal_number, nullptr, &previous_[signal_number]) != 0) continue;
+      if (previous_[signal_number].sa_handler == SIG_IGN) continue;
+      guarded_[signal_number] = ::sigaction(signal_number, &guard, nullptr) == 0;
     }
   }
 
   int fd_;
   termios saved_{};
-  std::array<struct sigaction, kEndingSignals.size()> previous_{};
+  std::array<struct sigaction, kSignalLimit> previous_{};
+  std::array<bool, kSignalLimit> guarded_{};
   bool active_ = false;
 };
 
