@@ -3,6 +3,7 @@
 
 #include "cli/grammar.hpp"
 #include "cli/run_cli.hpp"
+#include "cli/terminal_text.hpp"
 #include "gui/run_gui.hpp"
 #include "platform/console.hpp"
 #include "platform/internal_fault.hpp"
@@ -30,7 +31,9 @@ int main(int argc, char** argv) {
   if (!command) return print_reply(command.error());
   const auto outcome = veltrane::cli::run_command(*command);
   if (!outcome) {
-    veltrane::platform::write_stderr("Error: " + outcome.error().message() + "\n");
+    const auto destination = veltrane::cli::standard_error_destination();
+    veltrane::platform::write_stderr(
+        "Error: " + veltrane::cli::for_destination(outcome.error().message(), destination) + "\n");
     return EXIT_FAILURE;
   }
   return EXIT_SUCCESS;

@@ -9,7 +9,8 @@ namespace veltrane::cli {
 std::expected<void, CliError> cmd_info(const std::string& input, bool verbose) {
   const auto document = open_input_document(input, verbose, InputCommand::Info);
   if (!document) return std::unexpected(document.error());
-  platform::write_stdout(format_info_report(input, *document, verbose));
+  platform::write_stdout(
+      format_info_report(input, *document, verbose, standard_output_destination()));
   return {};
 }
 

@@ -17,8 +17,10 @@ constexpr std::size_t kShownPrefixCharacters = 20;
 
 class Report {
  public:
+  explicit Report(Destination destination) : destination_(destination) {}
+
   void line(std::string_view text) {
-    text_ += text;
+    text_ += for_destination(text, destination_);
     text_ += '\n';
   }
 
@@ -41,6 +43,7 @@ class Report {
   std::string take() { return std::move(text_); }
 
  private:
+  Destination destination_;
   std::string text_;
 };
 
@@ -84,8 +87,8 @@ void add_technical_details(Report& report, const ostrak::OstrakDoc& document) {
 }  // namespace
 
 std::string format_info_report(std::string_view input, const ostrak::OstrakDoc& document,
-                               bool verbose) {
-  Report report;
+                               bool verbose, Destination destination) {
+  Report report(destination);
   report.line(fmt::format("File information: {}", input));
   report.line("");
   report.field("Version:", document.version);

@@ -51,6 +51,14 @@ std::expected<void, std::error_code> write_stdout_checked(std::string_view text)
   return write_all(STDOUT_FILENO, text);
 }
 
+bool stdout_is_terminal() noexcept {
+  return ::isatty(STDOUT_FILENO) == 1;
+}
+
+bool stderr_is_terminal() noexcept {
+  return ::isatty(STDERR_FILENO) == 1;
+}
+
 std::expected<void, std::error_code> flush_stdout() noexcept {
   if (std::fflush(stdout) != 0)
     return std::unexpected(std::error_code(errno, std::system_category()));

@@ -20,6 +20,10 @@ void write_stderr(std::string_view text) noexcept;
 // Write text as is to standard output, and tell whether all of it went out.
 std::expected<void, std::error_code> write_stdout_checked(std::string_view text) noexcept;
 
+// Whether the stream leads to a terminal.
+bool stdout_is_terminal() noexcept;
+bool stderr_is_terminal() noexcept;
+
 // Pushes out anything still buffered for standard output.
 std::expected<void, std::error_code> flush_stdout() noexcept;
 
