@@ -473,37 +473,53 @@ std::string document_near_the_size_limit(const ostrak::Bytes& plaintext) {
   return testkit::make_document(recipe, plaintext);
 }
 
+// The write can end before the watcher sees it: each test tries a few times with a fresh
+// sandbox, and fails when the program was never caught mid-write.
+constexpr int kAttemptsToCatchTheWrite = 5;
+
+void catch_mid_write(const std::function<bool(const CliSandbox&)>& attempt) {
+  for (int i = 0; i < kAttemptsToCatchTheWrite; ++i) {
+    const CliSandbox box;
+    if (attempt(box)) return;
+  }
+  ADD_FAILURE() << "the write ended before it was seen, " << kAttemptsToCatchTheWrite << " times";
+}
+
 // Ctrl-C while the output is being written: the temporary file never stays behind.
 TEST(CliDecrypt, InterruptedWriteLeavesNoTemporaryFile) {
-  const CliSandbox box;
   const ostrak::Bytes plaintext = pattern(3'400'000);
-  box.put("doc.cry", document_near_the_size_limit(plaintext));
-
-  StoppedMidWrite run(box, decrypt_args("doc.cry"));
-  if (!run.temporary()) GTEST_SKIP() << "the write had ended before the signal";
-  const int status = run.finish(SIGINT);
-  EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGINT);
-  EXPECT_EQ(box.work_listing(), (std::vector<std::string>{"doc.cry", "report.pdf"}));
-  EXPECT_TRUE(testkit::read_file(box.work() / "report.pdf") == as_text(plaintext));
+  const std::string document = document_near_the_size_limit(plaintext);
+  catch_mid_write([&](const CliSandbox& box) {
+    box.put("doc.cry", document);
+    StoppedMidWrite run(box, decrypt_args("doc.cry"));
+    if (!run.temporary()) return false;
+    const int status = run.finish(SIGINT);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGINT);
+    EXPECT_EQ(box.work_listing(), (std::vector<std::string>{"doc.cry", "report.pdf"}));
+    EXPECT_TRUE(testkit::read_file(box.work() / "report.pdf") == as_text(plaintext));
+    return true;
+  });
 }
 
 // A file that only its owner may read is replaced without the plaintext ever being readable
 // by others on its way there.
 TEST(CliDecrypt, ReplacementIsNeverMoreReadableThanThePreviousFile) {
-  const CliSandbox box;
   const ostrak::Bytes plaintext = pattern(3'400'000);
-  box.put("doc.cry", document_near_the_size_limit(plaintext));
-  box.put("report.pdf", "owner only");
-  ::chmod((box.work() / "report.pdf").c_str(), 0600);
+  const std::string document = document_near_the_size_limit(plaintext);
   constexpr auto kOwnerOnly = fs::perms::owner_read | fs::perms::owner_write;
-
-  StoppedMidWrite run(box, decrypt_args("doc.cry", {"-f", "-p", std::string(kPassword)}));
-  const auto temporary = run.temporary();
-  if (!temporary) GTEST_SKIP() << "the write had ended before it was seen";
-  EXPECT_EQ(fs::status(*temporary).permissions(), kOwnerOnly);
-  EXPECT_EQ(run.finish(), 0);
-  EXPECT_EQ(fs::status(box.work() / "report.pdf").permissions(), kOwnerOnly);
-  EXPECT_TRUE(testkit::read_file(box.work() / "report.pdf") == as_text(plaintext));
+  catch_mid_write([&](const CliSandbox& box) {
+    box.put("doc.cry", document);
+    box.put("report.pdf", "owner only");
+    ::chmod((box.work() / "report.pdf").c_str(), 0600);
+    StoppedMidWrite run(box, decrypt_args("doc.cry", {"-f", "-p", std::string(kPassword)}));
+    const auto temporary = run.temporary();
+    if (!temporary) return false;
+    EXPECT_EQ(fs::status(*temporary).permissions(), kOwnerOnly);
+    EXPECT_EQ(run.finish(), 0);
+    EXPECT_EQ(fs::status(box.work() / "report.pdf").permissions(), kOwnerOnly);
+    EXPECT_TRUE(testkit::read_file(box.work() / "report.pdf") == as_text(plaintext));
+    return true;
+  });
 }
 
 TEST(CliDecrypt, OutputThroughLinksAndPipes) {

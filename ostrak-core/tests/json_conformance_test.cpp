@@ -2,6 +2,7 @@
 // not define: cases that must parse load, cases that must not are refused, none crashes.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -16,7 +17,12 @@ const std::filesystem::path kSuite =
     std::filesystem::path(VELTRANE_SHARED_DIR) / "peer-suites/JSONTestSuite/test_parsing";
 
 TEST(JsonConformance, ParsingSuiteWrappedAsSkippedValue) {
-  if (!std::filesystem::is_directory(kSuite)) GTEST_SKIP() << "suite not found at " << kSuite;
+  if (!std::filesystem::is_directory(kSuite)) {
+    // A developer's checkout may lack the suite; continuous integration must have it.
+    const char* ci = std::getenv("CI");
+    if (ci != nullptr && std::string_view(ci) == "true") FAIL() << "suite not found at " << kSuite;
+    GTEST_SKIP() << "suite not found at " << kSuite;
+  }
   std::vector<std::string> wrong;
   std::size_t must_parse = 0;
   std::size_t must_fail = 0;
