@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs every test suite: the optimised build, the
-# sanitizer build, a short fuzzing run, and the format check.
+# sanitizer build, the thread-sanitizer build of the tests whose code runs threads of its
+# own, a short fuzzing run, and the format check.
 set -euo pipefail
 cd "$(dirname "$0")"
 
@@ -16,7 +17,7 @@ if ! git ls-files '*.cpp' '*.hpp' | xargs -r clang-format --dry-run --Werror; th
   failed=1
 fi
 
-for preset in default sanitize; do
+for preset in default sanitize tsan; do
   step "build ($preset)"
   cmake --preset "$preset" >/dev/null
   cmake --build --preset "$preset" -j "$jobs"
@@ -26,6 +27,9 @@ step "fuzzing"
 cmake --preset fuzz >/dev/null
 cmake --build --preset fuzz -j "$jobs"
 scripts/fuzz.sh "${FUZZ_SECONDS:-45}" || failed=1
+
+step "tests (tsan)"
+ctest --preset tsan || failed=1
 
 step "tests (sanitize)"
 ctest --preset sanitize -j "$jobs" || failed=1
