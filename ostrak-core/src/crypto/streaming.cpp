@@ -9,12 +9,14 @@
 #include "crypto/aead.hpp"
 #include "crypto/chunk_message.hpp"
 #include "io/buffered_writer.hpp"
-#include "io/output_file.hpp"
 #include "ostrak/base64.hpp"
+#include "ostrak/detail/file_descriptor.hpp"
 #include "ostrak/file_source.hpp"
 
 namespace ostrak {
 namespace {
+
+constexpr mode_t kNewFilePermissions = 0666;
 
 constexpr std::array kCiphersByName{
     std::pair{kCipherAesGcm, crypto::AeadCipher::Aes256Gcm},
@@ -125,10 +127,10 @@ std::expected<void, OstrakError> decrypt_streaming_file(const std::filesystem::p
   if (auto positioned = source->seek(header_end); !positioned) {
     return io_failure(positioned.error());
   }
-  auto target = io::OutputFile::create(output);
+  auto target = detail::FileDescriptor::create_for_writing(output, kNewFilePermissions);
   if (!target) return io_failure(target.error());
 
-  io::BufferedWriter writer(*target);
+  io::BufferedWriter writer(target->native());
   if (auto decrypted = decrypt_chunks(*source, writer, document, key, *base_nonce); !decrypted) {
     // The plaintext of the chunks before the failure stays in the output.
     (void)writer.flush();
