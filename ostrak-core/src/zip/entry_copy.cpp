@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "io/output_file.hpp"
+#include "ostrak/detail/file_descriptor.hpp"
 
 namespace ostrak::zip {
 namespace {
@@ -18,7 +18,7 @@ std::unexpected<OstrakError> io_failure(const std::error_code& error) {
 
 std::expected<void, OstrakError> copy_entry_to_file(EntryReader& reader,
                                                     const std::filesystem::path& target) {
-  auto file = io::OutputFile::create(target, kEntryFilePermissions);
+  auto file = detail::FileDescriptor::create_for_writing(target, kEntryFilePermissions);
   if (!file) return io_failure(file.error());
   std::array<std::uint8_t, kCopyBufferSize> buffer;
   while (true) {
