@@ -91,6 +91,22 @@ TEST(CentralDirectory, ReadsZip64ValuesAttributesAndCommentedArchives) {
   }
 }
 
+// Records of up to the longest name straddle the reader's buffer again and again.
+TEST(CentralDirectory, ListsADirectoryLargerThanItsReadBuffer) {
+  std::vector<RawEntry> raw;
+  std::vector<std::string> names;
+  for (std::size_t i = 0; i < 24; ++i) {
+    names.push_back(std::to_string(i) + std::string(42'000 + i * 1'017, 'n'));
+    raw.push_back(stored_entry(names.back(), std::to_string(i)));
+  }
+  names.push_back(std::string(0xFFFF, 'm'));
+  raw.push_back(stored_entry(names.back(), "last"));
+  const auto entries = list(ziptest::build_zip(raw));
+  ASSERT_TRUE(entries.has_value()) << entries.error().reason;
+  EXPECT_EQ(names_of(*entries), names);
+  EXPECT_EQ(entries->back().uncompressed_size, 4u);
+}
+
 std::string with_u16_at(std::string archive, std::size_t at, std::uint16_t value) {
   archive[at] = static_cast<char>(value);
   archive[at + 1] = static_cast<char>(value >> 8);
