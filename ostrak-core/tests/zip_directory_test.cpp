@@ -133,31 +133,48 @@ TEST(CentralDirectory, RefusesDamagedDirectories) {
   struct Case {
     std::string label;
     std::string archive;
+    std::string reason;
   };
   const Case cases[] = {
-      {"empty file", ""},
-      {"no end record", std::string(100, 'x')},
-      {"comment length past the end", with_u16_at(good, end + 20, 5)},
-      {"cut in the directory", good.substr(0, record + 20) + good.substr(end)},
-      {"directory offset past the end record", with_u32_at(good, end + 16, end)},
-      {"directory size past the end record", with_u32_at(good, end + 12, 1000)},
-      {"more entries than fit", with_u16_at(with_u16_at(good, end + 8, 2), end + 10, 2)},
-      {"record signature wrong", with_u32_at(good, record, 0x02014B51)},
-      {"this disk is not the first", with_u16_at(good, end + 4, 1)},
-      {"directory on another disk", with_u16_at(good, end + 6, 1)},
-      {"entry starts on another disk", with_u16_at(good, record + 34, 1)},
-      {"local header inside the directory", with_u32_at(good, record + 42, record - 10)},
-      {"name not UTF-8", ziptest::build_zip({bad_utf8})},
+      {"empty file", "", "archive too short for an end record"},
+      {"no end record", std::string(100, 'x'), "no end of central directory record"},
+      {"comment length past the end", with_u16_at(good, end + 20, 5),
+       "no end of central directory record"},
+      {"name runs past the directory", with_u16_at(good, record + 28, 8), "truncated directory"},
+      {"directory offset at the end record", with_u32_at(good, end + 16, end),
+       "central directory runs into the end record"},
+      // Inside the file, so only the end record stops it.
+      {"directory runs into the end record", with_u32_at(good, end + 12, 46 + 7 + 22),
+       "central directory runs into the end record"},
+      {"more entries than fit", with_u16_at(with_u16_at(good, end + 8, 2), end + 10, 2),
+       "more entries than the directory can hold"},
+      {"record signature wrong", with_u32_at(good, record, 0x02014B51),
+       "bad central directory record"},
+      {"this disk is not the first", with_u16_at(good, end + 4, 1), "archive spans several disks"},
+      {"directory on another disk", with_u16_at(good, end + 6, 1), "archive spans several disks"},
+      {"entry starts on another disk", with_u16_at(good, record + 34, 1),
+       "archive spans several disks"},
+      {"local header inside the directory", with_u32_at(good, record + 42, record - 10),
+       "local header lies outside the archive"},
+      {"name not UTF-8", ziptest::build_zip({bad_utf8}), "entry name is not UTF-8"},
       {"Zip64 marker without the extra field",
-       with_u32_at(with_u16_at(good, record + 30, 0), record + 24, 0xFFFFFFFF)},
-      {"Zip64 record on another disk", with_u32_at(zip64_archive, zip64_end + 16, 1)},
-      {"Zip64 record signature wrong", with_u32_at(zip64_archive, zip64_end, 0x06064B51)},
-      {"Zip64 record past the locator", with_u32_at(zip64_archive, locator + 8, locator)},
-      {"Zip64 locator naming several disks", with_u32_at(zip64_archive, locator + 16, 3)},
-      {"Zip64 directory beyond the file", with_u32_at(zip64_archive, zip64_end + 48, 0x7FFFFFFF)},
+       with_u32_at(with_u16_at(good, record + 30, 0), record + 24, 0xFFFFFFFF),
+       "Zip64 extra field missing"},
+      {"Zip64 record on another disk", with_u32_at(zip64_archive, zip64_end + 16, 1),
+       "archive spans several disks"},
+      {"Zip64 record signature wrong", with_u32_at(zip64_archive, zip64_end, 0x06064B51),
+       "Zip64 end record missing"},
+      {"Zip64 record past the locator", with_u32_at(zip64_archive, locator + 8, locator),
+       "Zip64 end record lies outside the archive"},
+      {"Zip64 locator naming several disks", with_u32_at(zip64_archive, locator + 16, 3),
+       "archive spans several disks"},
+      {"Zip64 directory beyond the file", with_u32_at(zip64_archive, zip64_end + 48, 0x7FFFFFFF),
+       "central directory runs into the end record"},
   };
   for (const Case& c : cases) {
-    EXPECT_FALSE(list(c.archive).has_value()) << c.label;
+    const auto listed = list(c.archive);
+    ASSERT_FALSE(listed.has_value()) << c.label;
+    EXPECT_EQ(listed.error().reason, c.reason) << c.label;
   }
 }
 
