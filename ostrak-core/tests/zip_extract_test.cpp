@@ -1,5 +1,6 @@
 // The .zip container: the signature test and the guarded extraction of the one .cry entry.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <fstream>
 #include <regex>
@@ -178,6 +179,18 @@ TEST(ExtractDocument, NamesEachWorkFolderWithANewVersion4Uuid) {
     EXPECT_EQ(path.parent_path().parent_path(), scratch / "base");
   }
   EXPECT_NE(first->parent_path(), second->parent_path());
+}
+
+// The temporary folder is shared by all users: even under an open umask, the work folder
+// and the document are the owner's alone.
+TEST(ExtractDocument, KeepsTheWorkFolderAndTheDocumentToTheOwner) {
+  const mode_t previous_umask = ::umask(0);
+  Extraction extraction(ziptest::build_zip({ziptest::stored_entry("docs/doc.cry", "secret")}));
+  ::umask(previous_umask);
+  ASSERT_TRUE(extraction.result.has_value());
+  const auto permissions_of = [](const fs::path& path) { return fs::status(path).permissions(); };
+  EXPECT_EQ(permissions_of(extraction.work_folders().at(0)), fs::perms::owner_all);
+  EXPECT_EQ(permissions_of(*extraction.result), fs::perms::owner_read | fs::perms::owner_write);
 }
 
 // LeftWithDocument: the document file, whole or partial, is still there.
