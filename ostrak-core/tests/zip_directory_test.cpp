@@ -58,6 +58,7 @@ TEST(CentralDirectory, DecodesNamesByTheirFlag) {
   const Case cases[] = {
       {"plain.cry", 0, "plain.cry"},
       {"\x80\x82\xE1\xFB.cry", 0, "\xC3\x87\xC3\xA9\xC3\x9F\xE2\x88\x9A.cry"},  // Çéß√
+      {"\xE6\x1A\x1C\x7F", 0, "\xC2\xB5\x1A\x1C\x7F"},  // micro sign, controls as they are
       {"\xC3\xA9t\xC3\xA9.cry", 1u << 11, "\xC3\xA9t\xC3\xA9.cry"},
       {"\xC3\xA9t\xC3\xA9.cry", 0, "\xE2\x94\x9C\xE2\x8C\x90t\xE2\x94\x9C\xE2\x8C\x90.cry"},
   };
@@ -68,6 +69,21 @@ TEST(CentralDirectory, DecodesNamesByTheirFlag) {
     ASSERT_TRUE(entries.has_value()) << c.decoded;
     EXPECT_EQ(entries->at(0).name, c.decoded);
   }
+}
+
+// Python's code page 437 codec follows Unicode's mapping table: the oracle for every byte.
+TEST(CentralDirectory, DecodesCodePage437AsPythonDoes) {
+  std::string every_byte;
+  for (int byte = 0; byte < 256; ++byte) every_byte += static_cast<char>(byte);
+  testkit::ScratchDir scratch;
+  testkit::write_file(scratch / "stored", every_byte);
+  ziptest::run_or_die(
+      "python3 -c \"import sys; open(sys.argv[2], 'wb').write(open(sys.argv[1], "
+      "'rb').read().decode('cp437').encode('utf-8'))\" '" +
+      (scratch / "stored").string() + "' '" + (scratch / "decoded").string() + "'");
+  const auto entries = list(ziptest::build_zip({stored_entry(every_byte, "")}));
+  ASSERT_TRUE(entries.has_value()) << entries.error().reason;
+  EXPECT_EQ(entries->at(0).name, testkit::read_file(scratch / "decoded"));
 }
 
 TEST(CentralDirectory, ReadsZip64ValuesAttributesAndCommentedArchives) {
