@@ -1,10 +1,13 @@
 // Every compression method, with a payload whose repeats lie beyond Deflate's 32 KiB window,
 // decoded through the extraction and compared byte for byte.
 #include <gtest/gtest.h>
+#include <sys/mman.h>
 
+#include <cstring>
 #include <functional>
 
 #include "ostrak/zip.hpp"
+#include "zip/codec.hpp"
 #include "zip_archive_builder.hpp"
 
 namespace {
@@ -215,6 +218,71 @@ TEST(ZipMethods, RefuseCorruptData) {
     const auto extracted = ostrak::extract_document_from_zip(scratch / "in.zip", scratch.path());
     ASSERT_FALSE(extracted.has_value());
     EXPECT_EQ(extracted.error().kind(), ostrak::ErrorKind::Io) << debug_string(extracted.error());
+  }
+}
+
+// Zeroed memory that costs nothing until it is touched.
+class UntouchedMemory {
+ public:
+  explicit UntouchedMemory(std::size_t size)
+      : size_(size),
+        bytes_(static_cast<std::uint8_t*>(::mmap(nullptr, size, PROT_READ | PROT_WRITE,
+                                                 MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1,
+                                                 0))) {
+    if (bytes_ == MAP_FAILED) throw std::runtime_error("mmap failed");
+  }
+  ~UntouchedMemory() { ::munmap(bytes_, size_); }
+  UntouchedMemory(const UntouchedMemory&) = delete;
+  UntouchedMemory& operator=(const UntouchedMemory&) = delete;
+
+  std::span<std::uint8_t> span() const { return {bytes_, size_}; }
+
+ private:
+  std::size_t size_;
+  std::uint8_t* bytes_;
+};
+
+// Hands a decoder all of a buffer at once and counts what it takes.
+class WholeBufferInput final : public ostrak::zip::ByteInput {
+ public:
+  explicit WholeBufferInput(ostrak::ByteView bytes) : bytes_(bytes) {}
+  std::expected<ostrak::ByteView, ostrak::OstrakError> peek() override {
+    return bytes_.subspan(consumed);
+  }
+  void consume(std::size_t count) override { consumed += count; }
+
+  std::size_t consumed = 0;
+
+ private:
+  ostrak::ByteView bytes_;
+};
+
+// zlib and libbz2 count buffer lengths in 32 bits: a longer buffer is offered in part, and
+// what was taken and given is counted from the part offered.
+TEST(ZipMethods, AdaptersTakeBuffersLongerThan32BitsInPart) {
+  constexpr std::size_t kBeyond32Bits = (std::size_t{1} << 32) + 4096;
+  const std::string text = "a few words, compressed and then decoded from a very long buffer";
+  struct Case {
+    std::string label;
+    ostrak::zip::DecoderFactory make;
+    std::string compressed;
+  };
+  const Case cases[] = {
+      {"deflate", ostrak::zip::make_deflate_decoder, ziptest::deflate(text)},
+      {"bzip2", ostrak::zip::make_bzip2_decoder, ziptest::compress_with("bzip2 -c", text)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    const UntouchedMemory in(kBeyond32Bits);
+    const UntouchedMemory out(kBeyond32Bits);
+    std::memcpy(in.span().data(), c.compressed.data(), c.compressed.size());
+    WholeBufferInput input(in.span());
+    const auto decoder = c.make(input, {});
+    const auto produced = decoder->read(out.span());
+    ASSERT_TRUE(produced.has_value()) << debug_string(produced.error());
+    ASSERT_EQ(*produced, text.size());
+    EXPECT_EQ(std::string_view(reinterpret_cast<const char*>(out.span().data()), *produced), text);
+    EXPECT_EQ(input.consumed, c.compressed.size());
   }
 }
 
