@@ -1,10 +1,7 @@
 #include "ostrak/streaming.hpp"
 
 #include <algorithm>
-#include <array>
 #include <optional>
-#include <string_view>
-#include <utility>
 
 #include "crypto/aead.hpp"
 #include "crypto/chunk_message.hpp"
@@ -19,35 +16,12 @@ namespace {
 
 constexpr mode_t kNewFilePermissions = 0666;
 
-constexpr std::array kCiphersByName{
-    std::pair{kCipherAesGcm, crypto::AeadCipher::Aes256Gcm},
-    std::pair{kCipherChaCha20Poly1305, crypto::AeadCipher::ChaCha20Poly1305},
-};
-
-std::optional<crypto::AeadCipher> cipher_named(std::string_view name) {
-  const auto found =
-      std::ranges::find(kCiphersByName, name, &decltype(kCiphersByName)::value_type::first);
-  if (found == kCiphersByName.end()) return std::nullopt;
-  return found->second;
-}
-
 std::unexpected<OstrakError> failure(ErrorKind kind) {
   return std::unexpected(OstrakError{kind});
 }
 
 std::unexpected<OstrakError> io_failure(const std::error_code& error) {
   return std::unexpected(from_io_error(error));
-}
-
-std::expected<Bytes, OstrakError> decrypt_chunk(crypto::AeadCipher cipher, ByteView chunk,
-                                                ByteView key, ByteView nonce, ByteView tag) {
-  Bytes message(chunk.begin(), chunk.end());
-  message.insert(message.end(), tag.begin(), tag.end());
-  crypto::AeadOpener opener(cipher);
-  const auto plaintext = crypto::open_chunk_message(opener, key, nonce, message);
-  if (!plaintext) return std::unexpected(plaintext.error());
-  message.resize(plaintext->size());
-  return message;
 }
 
 // Reads until `out` is full or the source ends; the number of bytes that arrived.
@@ -145,7 +119,7 @@ std::expected<Bytes, OstrakError> streaming_base_nonce(const OstrakDoc& document
 std::expected<void, OstrakError> decrypt_chunks(ByteSource& body, PlaintextSink& sink,
                                                 const OstrakDoc& document, ByteView key,
                                                 ByteView base_nonce, std::size_t chunk_size) {
-  const std::optional<crypto::AeadCipher> cipher = cipher_named(document.cipher_algo);
+  const std::optional<Cipher> cipher = cipher_from_name(document.cipher_algo);
   std::optional<crypto::AeadOpener> opener;
   if (cipher) opener.emplace(*cipher);
 
@@ -183,6 +157,17 @@ std::expected<void, OstrakError> decrypt_streaming_body(ByteView body, const Ost
 
 }  // namespace crypto
 
+std::expected<Bytes, OstrakError> decrypt_chunk(Cipher cipher, ByteView chunk, ByteView key,
+                                                ByteView nonce, ByteView tag) {
+  Bytes message(chunk.begin(), chunk.end());
+  message.insert(message.end(), tag.begin(), tag.end());
+  crypto::AeadOpener opener(cipher);
+  const auto plaintext = crypto::open_chunk_message(opener, key, nonce, message);
+  if (!plaintext) return std::unexpected(plaintext.error());
+  message.resize(plaintext->size());
+  return message;
+}
+
 Bytes chunk_nonce(ByteView base_nonce, std::uint32_t index) {
   Bytes nonce(base_nonce.begin(), base_nonce.end());
   const std::size_t start = nonce.size() >= 4 ? nonce.size() - 4 : 0;
@@ -194,12 +179,12 @@ Bytes chunk_nonce(ByteView base_nonce, std::uint32_t index) {
 
 std::expected<Bytes, OstrakError> decrypt_chunk_aes_gcm(ByteView chunk, ByteView key,
                                                         ByteView nonce, ByteView tag) {
-  return decrypt_chunk(crypto::AeadCipher::Aes256Gcm, chunk, key, nonce, tag);
+  return decrypt_chunk(Cipher::AesGcm, chunk, key, nonce, tag);
 }
 
 std::expected<Bytes, OstrakError> decrypt_chunk_chacha20_poly1305(ByteView chunk, ByteView key,
                                                                   ByteView nonce, ByteView tag) {
-  return decrypt_chunk(crypto::AeadCipher::ChaCha20Poly1305, chunk, key, nonce, tag);
+  return decrypt_chunk(Cipher::ChaCha20Poly1305, chunk, key, nonce, tag);
 }
 
 std::expected<void, OstrakError> decrypt_streaming_file(const std::filesystem::path& input,

@@ -8,7 +8,8 @@ namespace ostrak::zip {
 namespace {
 
 constexpr std::size_t kCopyBufferSize = 8192;
-constexpr mode_t kEntryFilePermissions = 0644;
+// The document lies in a temporary folder: no one but its owner may read it.
+constexpr mode_t kEntryFilePermissions = 0600;
 
 std::unexpected<OstrakError> io_failure(const std::error_code& error) {
   return std::unexpected(from_io_error(error));
