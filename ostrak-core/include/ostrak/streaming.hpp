@@ -7,6 +7,7 @@
 #include <filesystem>
 
 #include "ostrak/bytes.hpp"
+#include "ostrak/cipher.hpp"
 #include "ostrak/document.hpp"
 #include "ostrak/error.hpp"
 
@@ -18,6 +19,8 @@ inline constexpr std::size_t kStreamingChunkSize = 1'048'576;
 Bytes chunk_nonce(ByteView base_nonce, std::uint32_t index);
 
 // KeyDerivation, InvalidNonce or DecryptContent.
+std::expected<Bytes, OstrakError> decrypt_chunk(Cipher cipher, ByteView chunk, ByteView key,
+                                                ByteView nonce, ByteView tag);
 std::expected<Bytes, OstrakError> decrypt_chunk_aes_gcm(ByteView chunk, ByteView key,
                                                         ByteView nonce, ByteView tag);
 std::expected<Bytes, OstrakError> decrypt_chunk_chacha20_poly1305(ByteView chunk, ByteView key,

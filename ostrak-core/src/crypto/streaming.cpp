@@ -1,10 +1,7 @@
 #include "ostrak/streaming.hpp"
 
 #include <algorithm>
-#include <array>
 #include <optional>
-#include <string_view>
-#include <utility>
 
 #include "crypto/aead.hpp"
 #include "crypto/chunk_message.hpp"
@@ -16,35 +13,12 @@
 namespace ostrak {
 namespace {
 
-constexpr std::array kCiphersByName{
-    std::pair{kCipherAesGcm, crypto::AeadCipher::Aes256Gcm},
-    std::pair{kCipherChaCha20Poly1305, crypto::AeadCipher::ChaCha20Poly1305},
-};
-
-std::optional<crypto::AeadCipher> cipher_named(std::string_view name) {
-  const auto found =
-      std::ranges::find(kCiphersByName, name, &decltype(kCiphersByName)::value_type::first);
-  if (found == kCiphersByName.end()) return std::nullopt;
-  return found->second;
-}
-
 std::unexpected<OstrakError> failure(ErrorKind kind) {
   return std::unexpected(OstrakError{kind});
 }
 
 std::unexpected<OstrakError> io_failure(const std::error_code& error) {
   return std::unexpected(from_io_error(error));
-}
-
-std::expected<Bytes, OstrakError> decrypt_chunk(crypto::AeadCipher cipher, ByteView chunk,
-                                                ByteView key, ByteView nonce, ByteView tag) {
-  Bytes message(chunk.begin(), chunk.end());
-  message.insert(message.end(), tag.begin(), tag.end());
-  crypto::AeadOpener opener(cipher);
-  const auto plaintext = crypto::open_chunk_message(opener, key, nonce, message);
-  if (!plaintext) return std::unexpected(plaintext.error());
-  message.resize(plaintext->size());
-  return message;
 }
 
 // Reads until `out` is full or the source ends; the number of bytes that arrived.
@@ -65,7 +39,7 @@ std::expected<std::size_t, OstrakError> read_chunk(FileSource& source,
 std::expected<void, OstrakError> decrypt_chunks(FileSource& input, io::BufferedWriter& output,
                                                 const OstrakDoc& document, ByteView key,
                                                 ByteView base_nonce) {
-  const std::optional<crypto::AeadCipher> cipher = cipher_named(document.cipher_algo);
+  const std::optional<Cipher> cipher = cipher_from_name(document.cipher_algo);
   std::optional<crypto::AeadOpener> opener;
   if (cipher) opener.emplace(*cipher);
 
@@ -93,6 +67,17 @@ std::expected<void, OstrakError> decrypt_chunks(FileSource& input, io::BufferedW
 
 }  // namespace
 
+std::expected<Bytes, OstrakError> decrypt_chunk(Cipher cipher, ByteView chunk, ByteView key,
+                                                ByteView nonce, ByteView tag) {
+  Bytes message(chunk.begin(), chunk.end());
+  message.insert(message.end(), tag.begin(), tag.end());
+  crypto::AeadOpener opener(cipher);
+  const auto plaintext = crypto::open_chunk_message(opener, key, nonce, message);
+  if (!plaintext) return std::unexpected(plaintext.error());
+  message.resize(plaintext->size());
+  return message;
+}
+
 Bytes chunk_nonce(ByteView base_nonce, std::uint32_t index) {
   Bytes nonce(base_nonce.begin(), base_nonce.end());
   const std::size_t start = nonce.size() >= 4 ? nonce.size() - 4 : 0;
@@ -104,12 +89,12 @@ Bytes chunk_nonce(ByteView base_nonce, std::uint32_t index) {
 
 std::expected<Bytes, OstrakError> decrypt_chunk_aes_gcm(ByteView chunk, ByteView key,
                                                         ByteView nonce, ByteView tag) {
-  return decrypt_chunk(crypto::AeadCipher::Aes256Gcm, chunk, key, nonce, tag);
+  return decrypt_chunk(Cipher::AesGcm, chunk, key, nonce, tag);
 }
 
 std::expected<Bytes, OstrakError> decrypt_chunk_chacha20_poly1305(ByteView chunk, ByteView key,
                                                                   ByteView nonce, ByteView tag) {
-  return decrypt_chunk(crypto::AeadCipher::ChaCha20Poly1305, chunk, key, nonce, tag);
+  return decrypt_chunk(Cipher::ChaCha20Poly1305, chunk, key, nonce, tag);
 }
 
 std::expected<void, OstrakError> decrypt_streaming_file(const std::filesystem::path& input,
