@@ -11,6 +11,7 @@
 #include "gui/commands/standin.hpp"
 #include "gui/commands/unique_output_path.hpp"
 #include "ostrak/base64.hpp"
+#include "ostrak/cipher.hpp"
 #include "ostrak/decryption.hpp"
 #include "ostrak/file_source.hpp"
 #include "ostrak/key_derivation.hpp"
@@ -47,8 +48,12 @@ std::unexpected<Failure> fail(std::string_view key, std::string message) {
   return std::unexpected(Failure{std::string(key), std::move(message)});
 }
 
+Failure as_failure(const OstrakError& error) {
+  return {std::string(ostrak::code(error)), ostrak::message(error)};
+}
+
 std::unexpected<Failure> core_failure(const OstrakError& error) {
-  return fail(ostrak::code(error), ostrak::message(error));
+  return std::unexpected(as_failure(error));
 }
 
 std::unexpected<Failure> core_failure(ErrorKind kind, std::string message) {
@@ -67,8 +72,7 @@ Failure one_shot_write_failure(const std::error_code& failure) {
 
 // The streaming path reports its output file's failures as the core's I/O errors.
 Failure streaming_write_failure(const std::error_code& failure) {
-  const OstrakError error = ostrak::from_io_error(failure);
-  return {std::string(ostrak::code(error)), ostrak::message(error)};
+  return as_failure(ostrak::from_io_error(failure));
 }
 
 using WriteFailure = Failure (*)(const std::error_code&);
@@ -161,9 +165,9 @@ std::expected<fs::path, Failure> decrypt_streaming(const fs::path& document_path
                                                    const OstrakDoc& document, ByteView key,
                                                    const fs::path& chosen, FreeOutputName free) {
   auto source = ostrak::FileSource::open(document_path);
-  if (!source)
-    return fail(ostrak::code(OstrakError{ErrorKind::Io}),
-                "Failed to open file: " + io_text(source.error()));
+  if (!source) {
+    return core_failure(ErrorKind::Io, "Failed to open file: " + io_text(source.error()));
+  }
   const auto header_end = ostrak::find_json_end(*source);
   if (!header_end) return core_failure(header_end.error());
   if (!*header_end) {
@@ -180,27 +184,19 @@ std::expected<fs::path, Failure> decrypt_streaming(const fs::path& document_path
   return publish_on_free_name(*pending, chosen, std::move(free), &streaming_write_failure);
 }
 
-using OneShotDecryption = std::expected<Bytes, OstrakError> (*)(ByteView, ByteView,
-                                                                std::string_view, std::string_view);
-
-constexpr std::array kOneShotDecryptions{
-    std::pair<std::string_view, OneShotDecryption>{ostrak::kCipherChaCha20Poly1305,
-                                                   &ostrak::decrypt_chacha20_poly1305},
-    std::pair<std::string_view, OneShotDecryption>{ostrak::kCipherAesGcm, &ostrak::decrypt_aes_gcm},
-};
-
 std::expected<fs::path, Failure> decrypt_one_shot(const OstrakDoc& document, ByteView key,
                                                   const fs::path& chosen, FreeOutputName free) {
   const auto content = ostrak::base64_decode(document.content);
-  if (!content)
+  if (!content) {
     return core_failure(ErrorKind::InvalidEncryptedFileFormat, "Invalid content encoding");
-  const auto* decryption = std::ranges::find(kOneShotDecryptions, document.cipher_algo,
-                                             &decltype(kOneShotDecryptions)::value_type::first);
-  if (decryption == kOneShotDecryptions.end()) {
+  }
+  const std::optional<ostrak::Cipher> cipher = ostrak::cipher_from_name(document.cipher_algo);
+  if (!cipher) {
     return core_failure(ErrorKind::UnsupportedCipherAlgorithm,
                         "Unsupported cipher algorithm: " + document.cipher_algo);
   }
-  const auto plaintext = decryption->second(*content, key, document.key_nonce, document.key_tag);
+  const auto plaintext =
+      ostrak::decrypt_one_shot(*cipher, *content, key, document.key_nonce, document.key_tag);
   if (!plaintext) return core_failure(plaintext.error());
 
   auto pending = PendingFile::create_in(output_folder(chosen));
