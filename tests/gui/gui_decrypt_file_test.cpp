@@ -1,10 +1,13 @@
 // decrypt_file: whole plaintexts under free names beside the input, failures that leave no
 // file behind, and calls that run at the same time.
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <set>
@@ -14,6 +17,7 @@
 
 #include "command_calls.hpp"
 #include "encryptor.hpp"
+#include "gui/commands/decrypt_file.hpp"
 #include "zip_archive_builder.hpp"
 
 namespace {
@@ -592,6 +596,43 @@ TEST_F(DecryptFile, TwoCallsAtOnceForOneNameEndInTwoWholeFiles) {
     EXPECT_EQ(testkit::read_file(output), as_text(plaintext)) << output;
   }
   EXPECT_EQ(listing(folder()).size(), replies.size() + 1);
+}
+
+// Whether process `pid` holds a file open in `folder` other than `input`: the output in
+// progress.
+bool writes_into(pid_t pid, const fs::path& folder, const fs::path& input) {
+  std::error_code gone;
+  for (const auto& entry : fs::directory_iterator("/proc/" + std::to_string(pid) + "/fd", gone)) {
+    const fs::path target = fs::read_symlink(entry.path(), gone);
+    if (!gone && target.string().starts_with(folder.string() + "/") && target != input) {
+      return true;
+    }
+  }
+  return false;
+}
+
+// Closing the window ends the process wherever a call stands; SIGKILL is the hardest form.
+TEST_F(DecryptFile, AProcessEndedMidwayLeavesNoFileBehind) {
+  DocumentRecipe recipe;
+  recipe.layout = Layout::Streaming;
+  const fs::path input = put("doc.cry", "");
+  testkit::write_streaming_document(input, recipe, 256 * 1'048'576, testkit::pattern_fill);
+
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    veltrane::gui::decrypt_file(input.string(), std::string(kPassword), {});
+    ::_exit(0);
+  }
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (!writes_into(child, folder(), input) && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  ::kill(child, SIGKILL);
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  ASSERT_TRUE(WIFSIGNALED(status)) << "the call ended before it was seen writing";
+  EXPECT_EQ(listing(folder()), std::vector<std::string>{"doc.cry"});
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 // get_file_info: the summary record of a document, and the texts that refuse a file.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <filesystem>
 #include <string>
 
 #include "command_calls.hpp"
@@ -185,6 +187,24 @@ TEST_F(FileInfo, TheDocumentIsTakenOutUnderTheUsersTemporaryFolder) {
   const std::string archive = ziptest::build_zip({ziptest::stored_entry("doc.cry", kOneShot)});
   ASSERT_TRUE(info_of(put("doc.zip", archive)).resolved);
   EXPECT_FALSE(std::filesystem::is_empty(temporary.path()));
+}
+
+TEST_F(FileInfo, AnEmptyTmpdirMeansTheSystemsTemporaryFolder) {
+  const std::string entry = "empty-tmpdir-" + std::to_string(::getpid()) + ".cry";
+  const std::string archive = ziptest::build_zip({ziptest::stored_entry(entry, kOneShot)});
+  const std::string path = put("doc.zip", archive);
+  const guitest::TmpdirOverride empty("");
+  EXPECT_TRUE(info_of(path).resolved);
+
+  // The extraction folder stays by design; this test removes its own.
+  bool found = false;
+  for (const auto& folder : std::filesystem::directory_iterator("/tmp")) {
+    if (std::filesystem::exists(folder.path() / entry)) {
+      found = true;
+      std::filesystem::remove_all(folder.path());
+    }
+  }
+  EXPECT_TRUE(found);
 }
 
 }  // namespace
