@@ -134,7 +134,7 @@ TEST_F(FileInfo, EncryptedSizeIsThreeQuartersOfTheContentTextPaddingIncluded) {
 TEST_F(FileInfo, ReadsTheDocumentInsideAZipInAnyLetterCase) {
   const std::string archive = ziptest::build_zip(
       {ziptest::stored_entry("notes.txt", "x"), ziptest::stored_entry("inner/doc.cry", kOneShot)});
-  for (const std::string name : std::vector<std::string>{"doc.zip", "doc.ZIP", "doc.Zip"}) {
+  for (const std::string& name : std::vector<std::string>{"doc.zip", "doc.ZIP", "doc.Zip"}) {
     const auto summary = guitest::resolved(info_of(put(name, archive)));
     EXPECT_EQ(summary["file_name"], "report.pdf") << name;
   }

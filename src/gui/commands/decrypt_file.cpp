@@ -8,7 +8,6 @@
 
 #include "cli/output_name.hpp"
 #include "gui/commands/input_file.hpp"
-#include "gui/commands/standin.hpp"
 #include "gui/commands/unique_output_path.hpp"
 #include "ostrak/base64.hpp"
 #include "ostrak/cipher.hpp"
@@ -16,7 +15,8 @@
 #include "ostrak/file_source.hpp"
 #include "ostrak/key_derivation.hpp"
 #include "ostrak/loader.hpp"
-#include "platform/new_file_permissions.hpp"
+#include "ostrak/pending_file.hpp"
+#include "ostrak/streaming.hpp"
 
 namespace veltrane::gui {
 namespace {
@@ -27,7 +27,7 @@ using ostrak::ByteView;
 using ostrak::ErrorKind;
 using ostrak::OstrakDoc;
 using ostrak::OstrakError;
-using PendingFile = standin::PendingFile;
+using ostrak::PendingFile;
 
 // The codes of this command's own failures; the others are the core's.
 constexpr std::string_view kFileNotFound = "OSTRAK_ERROR_FILE_NOT_FOUND";
@@ -144,7 +144,7 @@ fs::path output_folder(const fs::path& chosen) {
 std::expected<fs::path, Failure> publish_on_free_name(PendingFile& pending, const fs::path& chosen,
                                                       FreeOutputName free,
                                                       WriteFailure write_failure) {
-  const mode_t permissions = platform::new_file_permissions();
+  const mode_t permissions = PendingFile::new_file_permissions();
   for (;;) {
     auto published = pending.publish(free.path, ostrak::Publish::KeepExisting, permissions);
     if (published) return std::move(free.path);
@@ -177,7 +177,7 @@ std::expected<fs::path, Failure> decrypt_streaming(const fs::path& document_path
   auto pending = PendingFile::create_in(output_folder(chosen));
   if (!pending) return std::unexpected(streaming_write_failure(pending.error()));
   if (auto decrypted =
-          standin::decrypt_streaming_file(document_path, document, key, *pending, **header_end);
+          ostrak::decrypt_streaming_file(document_path, document, key, *pending, **header_end);
       !decrypted) {
     return core_failure(decrypted.error());
   }
