@@ -9,13 +9,17 @@ build_packages=(
   zlib1g-dev liblzma-dev libbz2-dev libzstd-dev libdeflate-dev
   libcli11-dev libfmt-dev nlohmann-json3-dev
   libgtest-dev libgmock-dev libbenchmark-dev
+  libgtk-3-dev libwebkit2gtk-4.1-dev libbrotli-dev
 )
 test_packages=(
   clang-16 libclang-rt-16-dev clang-format
   python3 zip unzip zstd 7zip argon2 xz-utils bzip2 time
+  xvfb xauth xdotool webkit2gtk-driver dbus imagemagick
 )
 
 wanted=("${build_packages[@]}")
+# The page is built with npm; Debian's own Node serves where none is installed.
+if ! command -v npm >/dev/null; then wanted+=(nodejs npm); fi
 if [[ "${1:-}" == "--test" ]]; then wanted+=("${test_packages[@]}"); fi
 
 missing=()
