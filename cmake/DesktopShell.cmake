@@ -1,6 +1,10 @@
 # The desktop shell (src/gui/shell) and the files it embeds: the built page, the page's
 # client and the window icon. Included from src/.
 
+# The desktop application's version (the command line reports the project's own).
+set(VELTRANE_APP_VERSION 2.2.0)
+set(VELTRANE_APP_VERSION ${VELTRANE_APP_VERSION} PARENT_SCOPE)
+
 set(VELTRANE_UPDATE_HOST "veltrane.com" CACHE STRING
     "Host of the version-information server that the page asks for newer releases")
 set(VELTRANE_PAGE_DIST "" CACHE PATH
@@ -66,6 +70,7 @@ add_library(veltrane-shell STATIC
   ${VELTRANE_GENERATED}/page_files.cpp ${VELTRANE_GENERATED}/window_icon.cpp
   ${VELTRANE_GENERATED}/client_source.cpp)
 target_include_directories(veltrane-shell PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
+target_compile_definitions(veltrane-shell PUBLIC VELTRANE_APP_VERSION="${VELTRANE_APP_VERSION}")
 target_link_libraries(veltrane-shell PUBLIC veltrane-app PkgConfig::WEBKIT PkgConfig::GTK3
                       PkgConfig::BROTLI_DEC nlohmann_json::nlohmann_json)
 # For the tests that compare the embedded files with the build they came from.

@@ -26,7 +26,7 @@ struct AppSettings {
 
 inline constexpr AppSettings kAppSettings = {
     .product_name = "Veltrane Daride",
-    .version = "2.2.0",
+    .version = VELTRANE_APP_VERSION,  // from the build, which also stamps the package
     .package_name = "vizaraze-vizedo",
     .description = "Veltrane Daride - Decrypt your encrypted files securely",
     .author = "Veltrane",
