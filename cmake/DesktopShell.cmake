@@ -37,9 +37,7 @@ elseif(EXISTS ${VELTRANE_UI_DIR}/package.json)
     VERBATIM)
   set(VELTRANE_PAGE_INPUTS ${CMAKE_CURRENT_BINARY_DIR}/page/built.stamp)
 else()
-  message(WARNING "ui/ holds no page yet: embedding the test page of tests/fixtures/page")
-  set(VELTRANE_PAGE_BUILT ${PROJECT_SOURCE_DIR}/tests/fixtures/page)
-  file(GLOB_RECURSE VELTRANE_PAGE_INPUTS CONFIGURE_DEPENDS ${VELTRANE_PAGE_BUILT}/*)
+  message(FATAL_ERROR "ui/ holds no page to build: set VELTRANE_PAGE_DIST to a built page")
 endif()
 
 add_custom_command(
