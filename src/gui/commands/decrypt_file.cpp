@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <utility>
 
-#include "cli/output_name.hpp"
+#include "ostrak/output_name.hpp"
 #include "gui/commands/input_file.hpp"
 #include "gui/commands/unique_output_path.hpp"
 #include "ostrak/base64.hpp"
@@ -122,7 +122,7 @@ std::expected<fs::path, Failure> chosen_output_path(const std::string& file_path
   if (output_path) {
     chosen = *output_path;
   } else {
-    std::string name = cli::output_name_from_file_name(document.file_name);
+    std::string name = ostrak::output_name_from_file_name(document.file_name);
     if (name.empty() || name == "." || name == "..") name = kNameWithoutName;
     const fs::path folder = fs::path(file_path).parent_path();
     chosen = (folder.empty() ? fs::path(".") : folder) / name;
