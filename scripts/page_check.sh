@@ -8,3 +8,5 @@ npm ci --no-audit --no-fund --loglevel=error
 npm run --silent lint
 npm run --silent typecheck
 npm run --silent test
+npm run --silent build >/dev/null
+npm run --silent test:browser
