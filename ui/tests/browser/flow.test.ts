@@ -6,6 +6,8 @@ import type { FakeConfig } from '../harness/fakeDaride'
 import { decryptFailure, decryptSuccess, fileInfoRecord } from '../harness/records'
 
 const DOCUMENT = '/home/ada/Documents/quarterly-report.cry'
+const CERTIFICATE = '/home/ada/Documents/contract.cry'
+const UNREADABLE = '/home/ada/Downloads/photo.jpg'
 
 const config: FakeConfig = {
   dialogPath: DOCUMENT,
@@ -18,6 +20,8 @@ const config: FakeConfig = {
         encrypted_size: 5242880,
       }),
     },
+    [CERTIFICATE]: { result: fileInfoRecord({ file_name: 'contract.pdf', encryption_mode: 'CERTIFICATE' }) },
+    [UNREADABLE]: { error: 'Invalid encrypted file format: expected value at line 1 column 1' },
   },
   decrypt: {
     'correct horse': { result: decryptSuccess('/home/ada/Documents/quarterly-report.pdf'), hold: true },
@@ -107,6 +111,23 @@ describe('the decryption flow in a browser', () => {
     await page.context().close()
   })
 
+  it.each([
+    [CERTIFICATE, 'Certificate mode is not supported in Veltrane Daride.', '7-certificate-refusal'],
+    [UNREADABLE, 'Failed to read file', '8-unreadable-file'],
+  ])('refuses %s, offering only Decrypt Another File until the box is closed', async (path, message, shot) => {
+    const page = await harness.open(config)
+    await page.getByText('Drag & drop a file here').waitFor()
+    await emitEvent(page, DRAG_EVENTS.drop, { paths: [path], position: { x: 1, y: 1 } })
+    await page.getByRole('alert').getByText(message).waitFor()
+    const actions = page.locator('.actions button')
+    await expect(actions.allInnerTexts()).resolves.toEqual(['Decrypt Another File'])
+    await expect(page.getByLabel('Password', { exact: true }).count()).resolves.toBe(0)
+    await harness.screenshot(page, shot)
+    await page.getByRole('button', { name: 'Dismiss' }).click()
+    await expect(actions.allInnerTexts()).resolves.toEqual(['Cancel', 'Decrypt File'])
+    await page.context().close()
+  })
+
   it('grows the drop zone while a file is dragged over the window', async () => {
     const page = await harness.open(config)
     const zone = page.locator('.drop-zone')
@@ -143,6 +164,7 @@ describe('languages in a browser', () => {
     await dropFiles(page)
     await page.getByText('Dateiinformationen').waitFor()
     await page.getByRole('button', { name: 'Entschlüsseln' }).waitFor()
+    await harness.screenshot(page, '9-card-in-german')
     await page.context().close()
   })
 
