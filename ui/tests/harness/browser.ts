@@ -28,7 +28,10 @@ export const WINDOW = { width: 800, height: 750 }
 export interface PageHarness {
   browser: Browser
   server: StaticServer
-  /** A fresh context (its own storage) showing the built page with the fake shell client. */
+  /**
+   * A fresh context (its own storage) showing the built page with the fake shell client.
+   * Requests to anything but the loopback address are refused.
+   */
   open(config: FakeConfig, options?: { locale?: string }): Promise<Page>
   /** Writes a PNG of the page as it is now to test-results/screenshots/NAME.png. */
   screenshot(page: Page, name: string): Promise<void>
@@ -61,7 +64,9 @@ export async function startHarness(extra: Parameters<typeof serveFolder>[1] = {}
       await context.route('**/*', (route) =>
         isLoopback(route.request().url()) ? route.continue() : route.abort('blockedbyclient'),
       )
-      await context.addInitScript(installFakeDaride, config)
+      // Without a URL of the test's own, the update check asks the loopback server (a 404).
+      const updateUrl = config.updateUrl ?? `${server.url}no-update-server`
+      await context.addInitScript(installFakeDaride, { ...config, updateUrl })
       const page = await context.newPage()
       await page.goto(server.url)
       return page
