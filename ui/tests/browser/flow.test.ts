@@ -48,6 +48,10 @@ describe('the decryption flow in a browser', () => {
   it('goes from Browse to a decrypted file and back to the drop zone', async () => {
     const page = await harness.open(config)
     await page.getByText('Drag & drop a file here').waitFor()
+    await expect(page.title()).resolves.toBe('Veltrane Daride')
+    await expect(page.locator('meta[name="viewport"]').getAttribute('content')).resolves.toBe(
+      'width=device-width, initial-scale=1.0',
+    )
     await expect(page.getByText('Veltrane Daride v2.2.0').isVisible()).resolves.toBe(true)
     await harness.screenshot(page, '1-drop-zone')
 
