@@ -1,5 +1,5 @@
 import { describe, expect, test } from 'vitest'
-import { isNewerVersion } from './version'
+import { isNewerVersion } from '../../src/version'
 
 describe('isNewerVersion', () => {
   // Each version against 2.2.0, both ways: offered while 2.2.0 runs, and 2.2.0 offered while it runs.
