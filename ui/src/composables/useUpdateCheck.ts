@@ -47,6 +47,7 @@ export function createUpdateCheck(seams: UpdateCheckSeams) {
       if (isNewerVersion(running, latest)) {
         updateAvailable.value = true
         newVersion.value = latest
+        // A link that is not text is no link: the state says so and no banner shows.
         downloadUrl.value = typeof release.url === 'string' ? release.url : null
       }
     } catch (error) {
