@@ -9,10 +9,12 @@ build_packages=(
   zlib1g-dev liblzma-dev libbz2-dev libzstd-dev libdeflate-dev
   libcli11-dev libfmt-dev nlohmann-json3-dev
   libgtest-dev libgmock-dev libbenchmark-dev
+  libgtk-3-dev libx11-dev
 )
 test_packages=(
   clang-16 libclang-rt-16-dev clang-format
   python3 zip unzip zstd 7zip argon2 xz-utils bzip2 time
+  xvfb xauth xdotool webkit2gtk-driver dbus-daemon imagemagick fonts-dejavu-core nodejs
 )
 
 wanted=("${build_packages[@]}")

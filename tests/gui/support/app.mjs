@@ -7,6 +7,7 @@ import { waitFor } from './processes.mjs';
 import { WebDriver } from './webdriver.mjs';
 
 export const WINDOW_TITLE = 'Veltrane Daride';
+const CLOSED_UPDATE_URL = 'http://127.0.0.1:1/api/versions.php';
 const TITLE_PATTERN = `^${WINDOW_TITLE}$`;
 
 // The driver starts `binary` itself; this wrapper stands in for it so that the test learns the
@@ -43,6 +44,8 @@ export async function launchApp(desktop, sandbox, { env = {}, automation = true,
   const fullEnv = {
     ...desktop.env,
     LANG: 'en_US.UTF-8',
+    // The update check must never leave the machine: by default it asks a closed loopback port.
+    DARIDE_UPDATE_URL: CLOSED_UPDATE_URL,
     ...sandbox.env,
     ...(automation ? { DARIDE_AUTOMATION: '1' } : {}),
     ...env,

@@ -34,3 +34,9 @@ export async function dropFiles(desktop, target, files) {
     await source.stop();
   }
 }
+
+// Drops `files` onto the middle of the application's window.
+export async function dropOntoWindow(desktop, run, files) {
+  const { x, y, width, height } = await desktop.windowGeometry(await run.window());
+  await dropFiles(desktop, { x: x + width / 2, y: y + height / 2 }, files);
+}
