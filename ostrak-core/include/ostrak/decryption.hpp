@@ -9,9 +9,19 @@
 #include <string_view>
 
 #include "ostrak/bytes.hpp"
+#include "ostrak/cipher.hpp"
 #include "ostrak/error.hpp"
 
 namespace ostrak {
+
+// The decryptors below, for a cipher chosen at run time (see cipher_from_name).
+std::expected<Bytes, OstrakError> decrypt_one_shot(Cipher cipher, ByteView ciphertext, ByteView key,
+                                                   std::string_view nonce_base64,
+                                                   std::string_view tag_base64);
+std::expected<Bytes, OstrakError> decrypt_chunked(Cipher cipher, ByteView content, ByteView key,
+                                                  std::string_view nonce_base64,
+                                                  std::span<const std::string> tags_base64,
+                                                  std::uint64_t chunk_size);
 
 // KeyDerivation, Base64Decoding or InvalidPassword.
 std::expected<Bytes, OstrakError> decrypt_aes_gcm(ByteView ciphertext, ByteView key,

@@ -47,9 +47,7 @@ struct OstrakDoc {
   friend bool operator==(const OstrakDoc&, const OstrakDoc&) = default;
 };
 
-// The cipher, key-derivation and mode names, compared exactly.
-inline constexpr std::string_view kCipherAesGcm = "AES-GCM_AAD_256";
-inline constexpr std::string_view kCipherChaCha20Poly1305 = "CHACHA20-POLY1305";
+// The key-derivation and mode names, compared exactly (the cipher names are in cipher.hpp).
 inline constexpr std::string_view kPbkdfPbkdf2 = "PBKDF2";
 inline constexpr std::string_view kPbkdfArgon2id = "ARGON2id";
 inline constexpr std::string_view kModePassword = "PASSWORD";

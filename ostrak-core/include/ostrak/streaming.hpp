@@ -7,8 +7,10 @@
 #include <filesystem>
 
 #include "ostrak/bytes.hpp"
+#include "ostrak/cipher.hpp"
 #include "ostrak/document.hpp"
 #include "ostrak/error.hpp"
+#include "ostrak/pending_file.hpp"
 
 namespace ostrak {
 
@@ -18,6 +20,8 @@ inline constexpr std::size_t kStreamingChunkSize = 1'048'576;
 Bytes chunk_nonce(ByteView base_nonce, std::uint32_t index);
 
 // KeyDerivation, InvalidNonce or DecryptContent.
+std::expected<Bytes, OstrakError> decrypt_chunk(Cipher cipher, ByteView chunk, ByteView key,
+                                                ByteView nonce, ByteView tag);
 std::expected<Bytes, OstrakError> decrypt_chunk_aes_gcm(ByteView chunk, ByteView key,
                                                         ByteView nonce, ByteView tag);
 std::expected<Bytes, OstrakError> decrypt_chunk_chacha20_poly1305(ByteView chunk, ByteView key,
@@ -27,6 +31,13 @@ std::expected<Bytes, OstrakError> decrypt_chunk_chacha20_poly1305(ByteView chunk
 std::expected<void, OstrakError> decrypt_streaming_file(const std::filesystem::path& input,
                                                         const OstrakDoc& document, ByteView key,
                                                         const std::filesystem::path& output,
+                                                        std::uint64_t header_end);
+
+// The same run into a file that is still pending: the plaintext goes through the same 8 KiB
+// buffer to `output`, which the caller publishes on success or drops on failure.
+std::expected<void, OstrakError> decrypt_streaming_file(const std::filesystem::path& input,
+                                                        const OstrakDoc& document, ByteView key,
+                                                        PendingFile& output,
                                                         std::uint64_t header_end);
 
 }  // namespace ostrak

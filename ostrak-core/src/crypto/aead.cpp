@@ -9,13 +9,13 @@
 namespace ostrak::crypto {
 namespace {
 
-const EVP_CIPHER* evp_cipher(AeadCipher cipher) {
-  return cipher == AeadCipher::Aes256Gcm ? EVP_aes_256_gcm() : EVP_chacha20_poly1305();
+const EVP_CIPHER* evp_cipher(Cipher cipher) {
+  return cipher == Cipher::AesGcm ? EVP_aes_256_gcm() : EVP_chacha20_poly1305();
 }
 
 }  // namespace
 
-AeadOpener::AeadOpener(AeadCipher cipher)
+AeadOpener::AeadOpener(Cipher cipher)
     : cipher_(cipher), context_(EVP_CIPHER_CTX_new(), EVP_CIPHER_CTX_free) {
   if (!context_) throw std::bad_alloc();
 }

@@ -6,12 +6,11 @@
 #include <span>
 
 #include "ostrak/bytes.hpp"
+#include "ostrak/cipher.hpp"
 
 typedef struct evp_cipher_ctx_st EVP_CIPHER_CTX;
 
 namespace ostrak::crypto {
-
-enum class AeadCipher { Aes256Gcm, ChaCha20Poly1305 };
 
 inline constexpr std::size_t kAeadKeySize = 32;
 inline constexpr std::size_t kAeadNonceSize = 12;
@@ -20,7 +19,7 @@ inline constexpr std::size_t kAeadTagSize = 16;
 // One cipher context, reused for every message opened with it.
 class AeadOpener {
  public:
-  explicit AeadOpener(AeadCipher cipher);
+  explicit AeadOpener(Cipher cipher);
   ~AeadOpener();
   AeadOpener(const AeadOpener&) = delete;
   AeadOpener& operator=(const AeadOpener&) = delete;
@@ -32,7 +31,7 @@ class AeadOpener {
             std::span<std::uint8_t> plaintext);
 
  private:
-  AeadCipher cipher_;
+  Cipher cipher_;
   std::unique_ptr<EVP_CIPHER_CTX, void (*)(EVP_CIPHER_CTX*)> context_;
 };
 

@@ -10,8 +10,6 @@
 namespace ostrak {
 namespace {
 
-using crypto::AeadCipher;
-
 std::unexpected<OstrakError> fail(ErrorKind kind) {
   return std::unexpected(OstrakError(kind));
 }
@@ -38,8 +36,10 @@ std::optional<std::uint64_t> chunk_count(std::uint64_t content_size, std::uint64
   return content_size / chunk_size + (content_size % chunk_size != 0 ? 1 : 0);
 }
 
-std::expected<Bytes, OstrakError> decrypt_one_shot(AeadCipher cipher, ByteView ciphertext,
-                                                   ByteView key, std::string_view nonce_base64,
+}  // namespace
+
+std::expected<Bytes, OstrakError> decrypt_one_shot(Cipher cipher, ByteView ciphertext, ByteView key,
+                                                   std::string_view nonce_base64,
                                                    std::string_view tag_base64) {
   const auto nonce = check_key_and_decode_nonce(key, nonce_base64);
   if (!nonce) return std::unexpected(nonce.error());
@@ -55,7 +55,7 @@ std::expected<Bytes, OstrakError> decrypt_one_shot(AeadCipher cipher, ByteView c
   return std::move(output).take();
 }
 
-std::expected<Bytes, OstrakError> decrypt_chunked(AeadCipher cipher, ByteView content, ByteView key,
+std::expected<Bytes, OstrakError> decrypt_chunked(Cipher cipher, ByteView content, ByteView key,
                                                   std::string_view nonce_base64,
                                                   std::span<const std::string> tags_base64,
                                                   std::uint64_t chunk_size) {
@@ -84,32 +84,29 @@ std::expected<Bytes, OstrakError> decrypt_chunked(AeadCipher cipher, ByteView co
   return std::move(output).take();
 }
 
-}  // namespace
-
 std::expected<Bytes, OstrakError> decrypt_aes_gcm(ByteView ciphertext, ByteView key,
                                                   std::string_view nonce_base64,
                                                   std::string_view tag_base64) {
-  return decrypt_one_shot(AeadCipher::Aes256Gcm, ciphertext, key, nonce_base64, tag_base64);
+  return decrypt_one_shot(Cipher::AesGcm, ciphertext, key, nonce_base64, tag_base64);
 }
 
 std::expected<Bytes, OstrakError> decrypt_chacha20_poly1305(ByteView ciphertext, ByteView key,
                                                             std::string_view nonce_base64,
                                                             std::string_view tag_base64) {
-  return decrypt_one_shot(AeadCipher::ChaCha20Poly1305, ciphertext, key, nonce_base64, tag_base64);
+  return decrypt_one_shot(Cipher::ChaCha20Poly1305, ciphertext, key, nonce_base64, tag_base64);
 }
 
 std::expected<Bytes, OstrakError> decrypt_aes_gcm_chunked(ByteView content, ByteView key,
                                                           std::string_view nonce_base64,
                                                           std::span<const std::string> tags_base64,
                                                           std::uint64_t chunk_size) {
-  return decrypt_chunked(AeadCipher::Aes256Gcm, content, key, nonce_base64, tags_base64,
-                         chunk_size);
+  return decrypt_chunked(Cipher::AesGcm, content, key, nonce_base64, tags_base64, chunk_size);
 }
 
 std::expected<Bytes, OstrakError> decrypt_chacha20_poly1305_chunked(
     ByteView content, ByteView key, std::string_view nonce_base64,
     std::span<const std::string> tags_base64, std::uint64_t chunk_size) {
-  return decrypt_chunked(AeadCipher::ChaCha20Poly1305, content, key, nonce_base64, tags_base64,
+  return decrypt_chunked(Cipher::ChaCha20Poly1305, content, key, nonce_base64, tags_base64,
                          chunk_size);
 }
 

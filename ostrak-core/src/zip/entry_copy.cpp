@@ -2,13 +2,14 @@
 
 #include <array>
 
-#include "io/output_file.hpp"
+#include "ostrak/detail/file_descriptor.hpp"
 
 namespace ostrak::zip {
 namespace {
 
 constexpr std::size_t kCopyBufferSize = 8192;
-constexpr mode_t kEntryFilePermissions = 0644;
+// The document lies in a temporary folder: no one but its owner may read it.
+constexpr mode_t kEntryFilePermissions = 0600;
 
 std::unexpected<OstrakError> io_failure(const std::error_code& error) {
   return std::unexpected(from_io_error(error));
@@ -18,7 +19,7 @@ std::unexpected<OstrakError> io_failure(const std::error_code& error) {
 
 std::expected<void, OstrakError> copy_entry_to_file(EntryReader& reader,
                                                     const std::filesystem::path& target) {
-  auto file = io::OutputFile::create(target, kEntryFilePermissions);
+  auto file = detail::FileDescriptor::create_for_writing(target, kEntryFilePermissions);
   if (!file) return io_failure(file.error());
   std::array<std::uint8_t, kCopyBufferSize> buffer;
   while (true) {

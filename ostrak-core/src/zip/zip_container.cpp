@@ -100,9 +100,9 @@ std::expected<bool, OstrakError> is_zip_file(const fs::path& path) {
 std::expected<fs::path, OstrakError> extract_document_from_zip(const fs::path& zip_path,
                                                                const fs::path& temp_base) {
   const fs::path work_folder = temp_base / zip::random_uuid();
-  std::error_code failure;
-  fs::create_directories(work_folder, failure);
-  if (failure) return std::unexpected(from_io_error(failure));
+  if (auto created = zip::create_work_folder(work_folder); !created) {
+    return std::unexpected(from_io_error(created.error()));
+  }
 
   auto extracted = extract_into(zip_path, work_folder);
   if (extracted) return std::move(*extracted);

@@ -71,10 +71,6 @@ std::string document_json(const DocumentRecipe& recipe, std::string_view content
 
 }  // namespace
 
-std::string_view cipher_name(Cipher cipher) {
-  return cipher == Cipher::AesGcm ? "AES-GCM_AAD_256" : "CHACHA20-POLY1305";
-}
-
 std::string_view kdf_name(Kdf kdf) {
   return kdf == Kdf::Pbkdf2 ? "PBKDF2" : "ARGON2id";
 }

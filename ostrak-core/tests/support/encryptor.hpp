@@ -11,16 +11,17 @@
 #include <vector>
 
 #include "ostrak/bytes.hpp"
+#include "ostrak/cipher.hpp"
 
 namespace testkit {
 
 using ostrak::Bytes;
 using ostrak::ByteView;
 
-enum class Cipher { AesGcm, ChaCha20Poly1305 };
+using ostrak::Cipher;
+using ostrak::cipher_name;
 enum class Kdf { Pbkdf2, Argon2id };
 
-std::string_view cipher_name(Cipher cipher);
 std::string_view kdf_name(Kdf kdf);
 
 // PBKDF2-HMAC-SHA-256 (1,000,000 iterations) or Argon2id v1.3 (4,096 KiB, 32 passes,
