@@ -8,6 +8,7 @@ import { test } from 'node:test';
 import { WINDOW_TITLE } from './support/app.mjs';
 import { openApp, sandboxFor, useDesktop } from './support/harness.mjs';
 import { UI_DIST_DIR } from './support/paths.mjs';
+import { waitFor } from './support/processes.mjs';
 import { screenshotScreen } from './support/screenshots.mjs';
 
 const on = useDesktop();
@@ -44,13 +45,21 @@ test('every file of the built page is served as built, with its content type', a
   const run = await openApp(on.desktop, await sandboxFor(t));
   const files = await builtPageFiles();
   assert.ok(files.includes('/index.html'), `ui/dist holds no index.html: ${files}`);
+  // The bytes through fetch; the content type as the web view took it, from a frame showing
+  // the file (a response of the application's scheme carries no HTTP headers).
   const served = await run.session.executeAsync(
     `const [paths, done] = arguments;
      const hex = (buffer) => [...new Uint8Array(buffer)].map((b) => b.toString(16).padStart(2, '0')).join('');
+     const contentType = (path) => new Promise((resolve) => {
+       const frame = document.createElement('iframe');
+       frame.onload = () => { resolve(frame.contentDocument?.contentType ?? null); frame.remove(); };
+       frame.src = path;
+       document.body.append(frame);
+     });
      Promise.all(paths.map(async (path) => {
        const response = await fetch(path);
        const digest = await crypto.subtle.digest('SHA-256', await response.arrayBuffer());
-       return { path, status: response.status, type: response.headers.get('content-type'), sha256: hex(digest) };
+       return { path, status: response.status, sha256: hex(digest), type: await contentType(path) };
      })).then(done, (error) => done(String(error)));`,
     [files],
   );
@@ -70,11 +79,12 @@ test('every file of the built page is served as built, with its content type', a
 });
 
 test('without DARIDE_AUTOMATION the window refuses to be driven and still runs normally', async (t) => {
-  const run = await openApp(on.desktop, await sandboxFor(t), { automation: false, sessionTimeoutMs: 8000 });
+  const run = await openApp(on.desktop, await sandboxFor(t), { automation: false, sessionTimeoutMs: 5000 });
   assert.ok(run.sessionError, 'a session was created without DARIDE_AUTOMATION');
   assert.equal(run.session, null);
   const window = await run.window();
   assert.equal(await on.desktop.windowTitle(window), WINDOW_TITLE);
+  await waitFor(async () => (await on.desktop.windowColours(window)) > 50, { what: 'the page to be painted' });
   await screenshotScreen(on.desktop, 'window-without-automation');
   assert.equal(await run.closeWindow(), 0);
 });

@@ -28,6 +28,7 @@ export class Desktop {
       DBUS_SESSION_BUS_ADDRESS: bus.address,
       GDK_BACKEND: 'x11',
       NO_AT_BRIDGE: '1',
+      MESA_SHADER_CACHE_DISABLE: 'true',
     };
   }
 
@@ -70,6 +71,14 @@ export class Desktop {
   // Closes a window as its title bar's close button would.
   closeWindow(id) {
     return mustRun(helper('gui-close-window'), [id], { env: this.env });
+  }
+
+  // How many colours a window shows: a handful while it is blank, many once a page is painted.
+  // (Read from the screen: the toplevel's own X window does not hold the web view's drawing.)
+  async windowColours(id) {
+    const { x, y, width, height } = await this.windowGeometry(id);
+    const script = `import -display "$1" -window root png:- | convert png:- -crop "$2" -format %k info:`;
+    return Number(await mustRun('sh', ['-c', script, 'sh', this.display, `${width}x${height}+${x}+${y}`], { env: this.env }));
   }
 
   // A screenshot of the whole screen, dialogs included, as PNG.

@@ -30,7 +30,8 @@ export async function makeSandbox() {
       XDG_RUNTIME_DIR: folders.runtimeDir,
       TMPDIR: folders.tmp,
     },
-    remove: () => fs.rm(root, { recursive: true, force: true }),
+    // Processes of the run that are still ending may write a last file meanwhile.
+    remove: () => fs.rm(root, { recursive: true, force: true, maxRetries: 10, retryDelay: 100 }),
   };
 }
 
