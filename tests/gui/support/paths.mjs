@@ -9,5 +9,5 @@ export const UI_DIST_DIR = path.join(REPO_DIR, 'ui/dist');
 export const SCREENSHOT_DIR = path.join(BUILD_DIR, 'gui-screenshots');
 
 export function helper(name) {
-  return path.join(BUILD_DIR, 'tests/gui', name);
+  return path.join(BUILD_DIR, 'tests/gui/helpers', name);
 }
