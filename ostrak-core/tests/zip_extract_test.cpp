@@ -1,6 +1,9 @@
 // The .zip container: the signature test and the guarded extraction of the one .cry entry.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+
+#include <csignal>
 
 #include <fstream>
 #include <regex>
@@ -24,6 +27,12 @@ std::vector<fs::path> folders_in(const fs::path& base) {
   return found;
 }
 
+// The threads of this process: an extraction leaves none of its own behind, on any path.
+std::size_t thread_count() {
+  const fs::directory_iterator tasks("/proc/self/task");
+  return static_cast<std::size_t>(std::distance(begin(tasks), end(tasks)));
+}
+
 // Runs one extraction of `archive` from a fresh base folder inside a scratch folder, so
 // that anything written beside the base folder shows.
 struct Extraction {
@@ -33,7 +42,9 @@ struct Extraction {
 
   explicit Extraction(const std::string& archive) {
     testkit::write_file(scratch / "in.zip", archive);
+    const std::size_t threads_before = thread_count();
     result = ostrak::extract_document_from_zip(scratch / "in.zip", base);
+    EXPECT_EQ(thread_count(), threads_before);
   }
 
   std::vector<fs::path> work_folders() const { return folders_in(base); }
@@ -380,6 +391,28 @@ TEST(ExtractDocument, RefusesAHugeDeclaredDirectoryOfASparseFile) {
     ASSERT_EQ(folders.size(), 1u);
     EXPECT_TRUE(fs::is_empty(folders[0]));
   }
+}
+
+// A write that fails midway, here at the file-size limit, fails the copy with its Io error
+// and leaves the partial file. Run in a child process, which the limit binds alone.
+TEST(ExtractDocumentDeathTest, ReportsAWriteThatFailsMidway) {
+  testkit::ScratchDir scratch;
+  testkit::write_file(
+      scratch / "in.zip",
+      ziptest::build_zip({ziptest::deflated_entry("doc.cry", std::string(3 << 20, 'd'))}));
+  const auto extract_under_limit = [&] {
+    std::signal(SIGXFSZ, SIG_IGN);
+    const rlimit limit{.rlim_cur = 1 << 20, .rlim_max = 1 << 20};
+    setrlimit(RLIMIT_FSIZE, &limit);
+    const auto result = ostrak::extract_document_from_zip(scratch / "in.zip", scratch / "base");
+    const bool reported =
+        !result.has_value() &&
+        result.error() == ostrak::OstrakError(ErrorKind::Io, "File too large (os error 27)");
+    const auto folders = folders_in(scratch / "base");
+    const bool partial = folders.size() == 1 && fs::file_size(folders[0] / "doc.cry") == 1 << 20;
+    std::_Exit(reported && partial && thread_count() == 1 ? 0 : 1);
+  };
+  EXPECT_EXIT(extract_under_limit(), testing::ExitedWithCode(0), "");
 }
 
 // A folder cannot be opened as an archive file either: the same Io as a missing one.
