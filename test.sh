@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs every test suite: the optimised build, the
-# sanitizer build, a short fuzzing run, and the format check.
+# sanitizer build, a short fuzzing run, the format check and the page's checks.
 set -euo pipefail
 cd "$(dirname "$0")"
 
@@ -15,6 +15,9 @@ if ! git ls-files '*.cpp' '*.hpp' | xargs -r clang-format --dry-run --Werror; th
   echo "Some files do not follow .clang-format (run: clang-format -i FILE)"
   failed=1
 fi
+
+step "page (ui/)"
+scripts/page_check.sh || failed=1
 
 for preset in default sanitize; do
   step "build ($preset)"

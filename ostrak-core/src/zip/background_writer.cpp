@@ -2,7 +2,7 @@
 
 namespace ostrak::zip {
 
-BackgroundWriter::BackgroundWriter(io::OutputFile& file)
+BackgroundWriter::BackgroundWriter(detail::FileDescriptor& file)
     : file_(file), buffers_{Bytes(kBufferSize), Bytes(kBufferSize)} {}
 
 BackgroundWriter::~BackgroundWriter() {

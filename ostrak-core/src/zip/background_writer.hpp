@@ -11,8 +11,8 @@
 #include <system_error>
 #include <thread>
 
-#include "io/output_file.hpp"
 #include "ostrak/bytes.hpp"
+#include "ostrak/detail/file_descriptor.hpp"
 
 namespace ostrak::zip {
 
@@ -21,7 +21,7 @@ class BackgroundWriter {
   static constexpr std::size_t kBufferSize = 512 * 1024;
 
   // `file` must outlive the writer.
-  explicit BackgroundWriter(io::OutputFile& file);
+  explicit BackgroundWriter(detail::FileDescriptor& file);
   // Stops the thread; a piece being written is finished first, nothing further is written.
   ~BackgroundWriter();
   BackgroundWriter(const BackgroundWriter&) = delete;
@@ -44,7 +44,7 @@ class BackgroundWriter {
   void write_pieces();
   void stop() noexcept;
 
-  io::OutputFile& file_;
+  detail::FileDescriptor& file_;
   Bytes buffers_[2];
   std::size_t filling_ = 0;
 

@@ -1,6 +1,6 @@
 #include "zip/entry_copy.hpp"
 
-#include "io/output_file.hpp"
+#include "ostrak/detail/file_descriptor.hpp"
 #include "zip/background_writer.hpp"
 
 namespace ostrak::zip {
@@ -29,7 +29,7 @@ std::expected<std::size_t, OstrakError> fill(EntryReader& reader, std::span<std:
 
 std::expected<void, OstrakError> copy_entry_to_file(EntryReader& reader,
                                                     const std::filesystem::path& target) {
-  auto file = io::OutputFile::create(target, kEntryFilePermissions);
+  auto file = detail::FileDescriptor::create_for_writing(target, kEntryFilePermissions);
   if (!file) return io_failure(file.error());
   // On every early return the writer's thread is stopped before the file is closed.
   BackgroundWriter writer(*file);
