@@ -9,6 +9,7 @@
 #include <regex>
 
 #include "ostrak/zip.hpp"
+#include "zip/background_writer.hpp"
 #include "zip_archive_builder.hpp"
 
 namespace {
@@ -27,10 +28,15 @@ std::vector<fs::path> folders_in(const fs::path& base) {
   return found;
 }
 
-// The threads of this process: an extraction leaves none of its own behind, on any path.
-std::size_t thread_count() {
-  const fs::directory_iterator tasks("/proc/self/task");
-  return static_cast<std::size_t>(std::distance(begin(tasks), end(tasks)));
+// The extraction's writer threads still in this process: none once a call has returned, on
+// any path. (Counting all threads would also count those that a sanitizer starts.)
+std::size_t writer_threads() {
+  std::size_t count = 0;
+  for (const auto& task : fs::directory_iterator("/proc/self/task")) {
+    count += testkit::read_file(task.path() / "comm") ==
+             std::string(ostrak::zip::BackgroundWriter::kThreadName) + "\n";
+  }
+  return count;
 }
 
 // Runs one extraction of `archive` from a fresh base folder inside a scratch folder, so
@@ -42,9 +48,8 @@ struct Extraction {
 
   explicit Extraction(const std::string& archive) {
     testkit::write_file(scratch / "in.zip", archive);
-    const std::size_t threads_before = thread_count();
     result = ostrak::extract_document_from_zip(scratch / "in.zip", base);
-    EXPECT_EQ(thread_count(), threads_before);
+    EXPECT_EQ(writer_threads(), 0u);
   }
 
   std::vector<fs::path> work_folders() const { return folders_in(base); }
@@ -410,7 +415,7 @@ TEST(ExtractDocumentDeathTest, ReportsAWriteThatFailsMidway) {
         result.error() == ostrak::OstrakError(ErrorKind::Io, "File too large (os error 27)");
     const auto folders = folders_in(scratch / "base");
     const bool partial = folders.size() == 1 && fs::file_size(folders[0] / "doc.cry") == 1 << 20;
-    std::_Exit(reported && partial && thread_count() == 1 ? 0 : 1);
+    std::_Exit(reported && partial && writer_threads() == 0 ? 0 : 1);
   };
   EXPECT_EXIT(extract_under_limit(), testing::ExitedWithCode(0), "");
 }

@@ -1,5 +1,7 @@
 #include "zip/background_writer.hpp"
 
+#include <pthread.h>
+
 namespace ostrak::zip {
 
 BackgroundWriter::BackgroundWriter(detail::FileDescriptor& file)
@@ -40,6 +42,7 @@ std::expected<void, std::error_code> BackgroundWriter::finish() {
 }
 
 void BackgroundWriter::write_pieces() {
+  pthread_setname_np(pthread_self(), kThreadName);
   std::unique_lock lock(mutex_);
   while (true) {
     changed_.wait(lock, [this] { return busy_ || stopping_; });

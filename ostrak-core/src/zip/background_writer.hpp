@@ -19,6 +19,8 @@ namespace ostrak::zip {
 class BackgroundWriter {
  public:
   static constexpr std::size_t kBufferSize = 512 * 1024;
+  // What the thread is called in the system's listings (at most 15 characters).
+  static constexpr const char* kThreadName = "entry writer";
 
   // `file` must outlive the writer.
   explicit BackgroundWriter(detail::FileDescriptor& file);
