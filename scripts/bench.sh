@@ -11,3 +11,5 @@ for bench in build/default/bench/*_bench; do
   printf '\n== %s\n' "$(basename "$bench")"
   "$bench" "$@"
 done
+printf '\n== page size\n'
+scripts/page_size.sh
