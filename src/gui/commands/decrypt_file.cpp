@@ -127,8 +127,8 @@ std::expected<fs::path, Failure> chosen_output_path(const std::string& file_path
     const fs::path folder = fs::path(file_path).parent_path();
     chosen = (folder.empty() ? fs::path(".") : folder) / name;
   }
-  // No file can have a NUL byte in its name; the system would cut the name there.
-  if (chosen.native().find('\0') != std::string::npos) {
+  // A NUL byte, in the name part or in a given path, would make the system write another file.
+  if (!ostrak::can_name_a_file(chosen.native())) {
     return std::unexpected(
         one_shot_write_failure(std::make_error_code(std::errc::invalid_argument)));
   }
