@@ -55,8 +55,8 @@ add_custom_command(
 add_custom_command(
   OUTPUT ${VELTRANE_GENERATED}/window_icon.cpp
   COMMAND ${CMAKE_COMMAND} -E make_directory ${VELTRANE_GENERATED}
-  COMMAND ${VELTRANE_RUN_EMBED} rgba ${PROJECT_SOURCE_DIR}/icons/32x32.png ${VELTRANE_GENERATED}/window_icon.cpp
-  DEPENDS embed_files ${PROJECT_SOURCE_DIR}/icons/32x32.png
+  COMMAND ${VELTRANE_RUN_EMBED} rgba ${PROJECT_SOURCE_DIR}/icons/128x128.png ${VELTRANE_GENERATED}/window_icon.cpp
+  DEPENDS embed_files ${PROJECT_SOURCE_DIR}/icons/128x128.png
   VERBATIM)
 add_custom_command(
   OUTPUT ${VELTRANE_GENERATED}/client_source.cpp
