@@ -14,3 +14,5 @@ for bench in build/default/bench/*_bench; do
   printf '\n== %s\n' "$(basename "$bench")"
   if [[ "$bench" == *gui_* ]]; then "${display[@]}" "$bench" "$@"; else "$bench" "$@"; fi
 done
+printf '\n== page size\n'
+scripts/page_size.sh
