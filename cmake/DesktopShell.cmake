@@ -27,12 +27,17 @@ elseif(EXISTS ${VELTRANE_UI_DIR}/package.json)
   file(GLOB_RECURSE VELTRANE_UI_SOURCES CONFIGURE_DEPENDS
     ${VELTRANE_UI_DIR}/src/* ${VELTRANE_UI_DIR}/public/*)
   file(GLOB VELTRANE_UI_FILES CONFIGURE_DEPENDS ${VELTRANE_UI_DIR}/*.*)
+  list(FILTER VELTRANE_UI_FILES EXCLUDE REGEX "/\\.build-lock$")
+  # A new host rebuilds the page: the file changes only when the setting does.
+  file(CONFIGURE OUTPUT ${CMAKE_CURRENT_BINARY_DIR}/page/update_host.txt
+       CONTENT "${VELTRANE_UPDATE_HOST}\n")
   add_custom_command(
     OUTPUT ${CMAKE_CURRENT_BINARY_DIR}/page/built.stamp
     COMMAND ${CMAKE_COMMAND} -DUI_DIR=${VELTRANE_UI_DIR} -DOUT_DIR=${VELTRANE_PAGE_BUILT}
             -DUPDATE_HOST=${VELTRANE_UPDATE_HOST} -P ${PROJECT_SOURCE_DIR}/cmake/BuildPage.cmake
     COMMAND ${CMAKE_COMMAND} -E touch ${CMAKE_CURRENT_BINARY_DIR}/page/built.stamp
     DEPENDS ${VELTRANE_UI_SOURCES} ${VELTRANE_UI_FILES} ${PROJECT_SOURCE_DIR}/cmake/BuildPage.cmake
+            ${CMAKE_CURRENT_BINARY_DIR}/page/update_host.txt
     COMMENT "Building the page (ui/)"
     VERBATIM)
   set(VELTRANE_PAGE_INPUTS ${CMAKE_CURRENT_BINARY_DIR}/page/built.stamp)
@@ -50,8 +55,8 @@ add_custom_command(
 add_custom_command(
   OUTPUT ${VELTRANE_GENERATED}/window_icon.cpp
   COMMAND ${CMAKE_COMMAND} -E make_directory ${VELTRANE_GENERATED}
-  COMMAND ${VELTRANE_RUN_EMBED} rgba ${PROJECT_SOURCE_DIR}/icons/32x32.png ${VELTRANE_GENERATED}/window_icon.cpp
-  DEPENDS embed_files ${PROJECT_SOURCE_DIR}/icons/32x32.png
+  COMMAND ${VELTRANE_RUN_EMBED} rgba ${PROJECT_SOURCE_DIR}/icons/128x128.png ${VELTRANE_GENERATED}/window_icon.cpp
+  DEPENDS embed_files ${PROJECT_SOURCE_DIR}/icons/128x128.png
   VERBATIM)
 add_custom_command(
   OUTPUT ${VELTRANE_GENERATED}/client_source.cpp

@@ -76,10 +76,10 @@ void dialog_open(const nlohmann::json& args, PluginContext& context, const Respo
     }
   }
   const auto title = options.find("title");
+  const std::string title_text =
+      title != options.end() && title->is_string() ? title->get<std::string>() : "Open File";
   GtkFileChooserNative* dialog = gtk_file_chooser_native_new(
-      title != options.end() && title->is_string() ? title->get<std::string>().c_str()
-                                                   : "Open File",
-      context.window, GTK_FILE_CHOOSER_ACTION_OPEN, "_Open", "_Cancel");
+      title_text.c_str(), context.window, GTK_FILE_CHOOSER_ACTION_OPEN, "_Open", "_Cancel");
   gtk_native_dialog_set_modal(GTK_NATIVE_DIALOG(dialog), TRUE);
   add_filters(GTK_FILE_CHOOSER(dialog), options);
   g_signal_connect(dialog, "response", G_CALLBACK(answered), new Responder(respond));
