@@ -6,7 +6,6 @@
 #include <filesystem>
 #include <utility>
 
-#include "ostrak/output_name.hpp"
 #include "gui/commands/input_file.hpp"
 #include "gui/commands/unique_output_path.hpp"
 #include "ostrak/base64.hpp"
@@ -15,6 +14,7 @@
 #include "ostrak/file_source.hpp"
 #include "ostrak/key_derivation.hpp"
 #include "ostrak/loader.hpp"
+#include "ostrak/output_name.hpp"
 #include "ostrak/pending_file.hpp"
 #include "ostrak/streaming.hpp"
 
