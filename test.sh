@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs every test suite: the optimised build, the
 # sanitizer build, the thread-sanitizer build of the tests whose code runs threads of its
-# own, a short fuzzing run, and the format check.
+# own, a short fuzzing run, the format check, the page's checks and the window tests.
 set -euo pipefail
 cd "$(dirname "$0")"
 
@@ -16,6 +16,9 @@ if ! git ls-files '*.cpp' '*.hpp' | xargs -r clang-format --dry-run --Werror; th
   echo "Some files do not follow .clang-format (run: clang-format -i FILE)"
   failed=1
 fi
+
+step "page (ui/)"
+scripts/page_check.sh || failed=1
 
 for preset in default sanitize tsan; do
   step "build ($preset)"
@@ -36,5 +39,8 @@ ctest --preset sanitize -j "$jobs" || failed=1
 
 step "tests (default)"
 ctest --preset default -j "$jobs" || failed=1
+
+step "window tests"
+tests/gui/run.sh build/default || failed=1
 
 exit "$failed"

@@ -1,24 +1,28 @@
-// Extracting a large .cry entry against the system's own tools on the same bytes: a Deflate
-// entry against `unzip -p` on the same archive, a Zstandard entry against `zstd -d` on the
-// same frame. Each side runs as its own process writing a file in the same folder, so both
-// pay for process start and disk writes alike. The extraction's peak resident memory, at
-// 64 MiB and 256 MiB, is the high-water mark that the child reads from /proc/self/status
-// (the resource usage of a spawned child also counts the parent's memory before exec).
+// The whole program on a .zip against the system's own tools on the same bytes: `info` of an
+// archive with a Deflate entry against `unzip -p` on the same archive, and of one with a
+// Zstandard entry against `zstd -d` on the same frame. `info` extracts the entry into the
+// temporary folder, which is pointed into the benchmark's folder, so both sides write a file
+// on the same file system and pay for process start alike. The entry is a document whose
+// JSON head is followed by text-like records, which `info` never reads.
 //
-// The binary runs itself with --extract ARCHIVE BASE for our side.
+// Both sides run under this binary started as `--peak REPORT PROGRAM ARGS...`, which waits
+// for the program and writes its peak resident memory in KiB to REPORT (a spawned child's
+// figure also counts the memory of whoever spawned it, so that is this small wrapper, never
+// the benchmark holding its payloads).
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <map>
 #include <string>
 #include <vector>
 
 #include "../ostrak-core/tests/zip_archive_builder.hpp"
-#include "ostrak/zip.hpp"
 
 extern char** environ;
 
@@ -27,9 +31,12 @@ namespace {
 namespace fs = std::filesystem;
 constexpr std::size_t kMiB = 1'048'576;
 
-// Text-like records: compressible about threefold, like a typical document.
+// A document's JSON head, then text-like records: compressible about threefold, like a
+// typical document.
 std::string make_payload(std::size_t size) {
-  std::string payload;
+  testkit::DocumentRecipe recipe{.layout = testkit::Layout::Streaming,
+                                 .key = testkit::Bytes(32, 0x11)};
+  std::string payload = testkit::make_document(recipe, testkit::bytes_of("head"));
   payload.reserve(size + 64);
   std::uint32_t state = 1;
   char line[64];
@@ -97,7 +104,7 @@ double run(const std::vector<std::string>& argv, const fs::path& output) {
       std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   posix_spawn_file_actions_destroy(&actions);
   if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-    throw std::runtime_error(argv[0] + " failed");
+    throw std::runtime_error(argv.at(3) + " failed");
   }
   return seconds;
 }
@@ -106,29 +113,42 @@ std::string self_path() {
   return fs::read_symlink("/proc/self/exe").string();
 }
 
-// Our extraction against a peer command, alternating within each iteration.
+// `argv` under the peak-memory wrapper, which reports into `report`.
+std::vector<std::string> measured(const fs::path& report, std::vector<std::string> argv) {
+  argv.insert(argv.begin(), {self_path(), "--peak", report.string()});
+  return argv;
+}
+
+// The program's `info` against a peer command, alternating within each iteration.
 void compare(benchmark::State& state, const fs::path& archive,
              const std::vector<std::string>& peer) {
-  const fs::path base = workspace() / "out";
+  const fs::path temp = workspace() / "tmp";
+  setenv("TMPDIR", temp.c_str(), 1);
   double ours_total = 0;
   double peer_total = 0;
   long peak_kib = 0;
+  long peer_peak_kib = 0;
   for (auto _ : state) {
+    fs::create_directories(temp);
     const fs::path report = workspace() / "peak.txt";
-    const double ours = run({self_path(), "--extract", archive.string(), base.string()}, report);
-    const double theirs = run(peer, workspace() / "peer.out");
-    fs::remove_all(base);
+    const fs::path peer_report = workspace() / "peer_peak.txt";
+    const double ours = run(measured(report, {VELTRANE_PROGRAM, "info", archive.string()}),
+                            workspace() / "info.out");
+    const double theirs = run(measured(peer_report, peer), workspace() / "peer.out");
+    fs::remove_all(temp);
     fs::remove(workspace() / "peer.out");
     state.SetIterationTime(ours);
     ours_total += ours;
     peer_total += theirs;
     peak_kib = std::max(peak_kib, std::stol(testkit::read_file(report)));
+    peer_peak_kib = std::max(peer_peak_kib, std::stol(testkit::read_file(peer_report)));
   }
   const double iterations = static_cast<double>(state.iterations());
   state.counters["ours_s"] = ours_total / iterations;
   state.counters["peer_s"] = peer_total / iterations;
   state.counters["ratio"] = ours_total / peer_total;
   state.counters["peak_rss_MiB"] = static_cast<double>(peak_kib) / 1024.0;
+  state.counters["peer_peak_rss_MiB"] = static_cast<double>(peer_peak_kib) / 1024.0;
 }
 
 void BM_DeflateAgainstUnzip(benchmark::State& state) {
@@ -144,21 +164,22 @@ void BM_ZstandardAgainstZstd(benchmark::State& state) {
 BENCHMARK(BM_DeflateAgainstUnzip)->Arg(64)->Arg(256)->Iterations(5)->UseManualTime();
 BENCHMARK(BM_ZstandardAgainstZstd)->Arg(64)->Arg(256)->Iterations(5)->UseManualTime();
 
-// The process's own peak resident memory in KiB.
-long peak_resident_kib() {
-  const std::string status = testkit::read_file("/proc/self/status");
-  const auto at = status.find("VmHWM:");
-  return at == std::string::npos ? -1 : std::stol(status.substr(at + 6));
+// Runs the program in argv[3...] with this process's standard streams, writes its peak
+// resident memory in KiB to argv[2] and ends with its exit status.
+int run_and_report_peak(char** argv) {
+  pid_t child = 0;
+  if (posix_spawnp(&child, argv[3], nullptr, nullptr, argv + 3, environ) != 0) return 127;
+  int status = 0;
+  rusage usage{};
+  if (wait4(child, &status, 0, &usage) != child) return 127;
+  testkit::write_file(argv[2], std::to_string(usage.ru_maxrss));
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 128;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc == 4 && std::strcmp(argv[1], "--extract") == 0) {
-    if (!ostrak::extract_document_from_zip(argv[2], argv[3])) return 1;
-    std::printf("%ld\n", peak_resident_kib());
-    return 0;
-  }
+  if (argc >= 4 && std::strcmp(argv[1], "--peak") == 0) return run_and_report_peak(argv);
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();

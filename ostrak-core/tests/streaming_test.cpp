@@ -13,10 +13,12 @@
 #include <tuple>
 #include <vector>
 
+#include "crypto/streaming_body.hpp"
 #include "encryptor.hpp"
 #include "ostrak/base64.hpp"
 #include "ostrak/file_source.hpp"
 #include "ostrak/loader.hpp"
+#include "ostrak/pending_file.hpp"
 #include "streaming_header.hpp"
 
 namespace testkit {
@@ -281,20 +283,26 @@ void PrintTo(const StreamingCase& c, std::ostream* out) {
   *out << c.id;
 }
 
-class StreamingFile : public testing::TestWithParam<std::tuple<Cipher, StreamingCase>> {};
-
-TEST_P(StreamingFile, DecryptsOrFailsLeavingOnlyAuthenticatedChunks) {
-  const auto& [cipher, c] = GetParam();
-  const Bytes plaintext = plaintext_of(c.plaintext_size);
+// The case's document, altered as it says and written to in.cry in `dir`.
+StreamingRun prepare(Cipher cipher, const StreamingCase& c, const Bytes& plaintext,
+                     const testkit::ScratchDir& dir) {
   const std::string file = testkit::make_document(streaming_spec(cipher), plaintext);
   const std::size_t header_end = file.size() - plaintext.size();
   const std::string header = file.substr(0, header_end);
   StreamingRun run{cipher, testkit::streaming_fields(header), test_key(), file.substr(header_end),
                    header_end};
   if (c.alter) c.alter(run);
-
-  testkit::ScratchDir dir;
   testkit::write_file(dir / "in.cry", header + run.body);
+  return run;
+}
+
+class StreamingFile : public testing::TestWithParam<std::tuple<Cipher, StreamingCase>> {};
+
+TEST_P(StreamingFile, DecryptsOrFailsLeavingOnlyAuthenticatedChunks) {
+  const auto& [cipher, c] = GetParam();
+  const Bytes plaintext = plaintext_of(c.plaintext_size);
+  testkit::ScratchDir dir;
+  const StreamingRun run = prepare(cipher, c, plaintext, dir);
   const auto result =
       decrypt_streaming_file(dir / "in.cry", run.document, run.key, dir / "out", run.header_end);
 
@@ -309,6 +317,31 @@ TEST_P(StreamingFile, DecryptsOrFailsLeavingOnlyAuthenticatedChunks) {
     return;
   }
   expect_same(testkit::read_file(dir / "out"), text_of(ByteView(plaintext).first(*c.output_size)));
+}
+
+// The other two forms run the same loop: into a pending file, and over memory. Each ends as
+// the file form does, with the same plaintext written.
+TEST_P(StreamingFile, EveryFormEndsAlike) {
+  const auto& [cipher, c] = GetParam();
+  testkit::ScratchDir dir;
+  const StreamingRun run = prepare(cipher, c, plaintext_of(c.plaintext_size), dir);
+  const auto by_file =
+      decrypt_streaming_file(dir / "in.cry", run.document, run.key, dir / "out", run.header_end);
+  const std::string expected = c.output_size ? testkit::read_file(dir / "out") : "";
+
+  auto pending = PendingFile::create_in(dir.path());
+  ASSERT_TRUE(pending.has_value());
+  const auto by_pending =
+      decrypt_streaming_file(dir / "in.cry", run.document, run.key, *pending, run.header_end);
+  EXPECT_EQ(by_pending, by_file);
+  ASSERT_TRUE(pending->publish(dir / "pending", Publish::KeepExisting, 0600).has_value());
+  expect_same(testkit::read_file(dir / "pending"), expected);
+
+  Bytes in_memory;
+  const auto by_memory = crypto::decrypt_streaming_body(as_bytes(run.body), run.document, run.key,
+                                                        in_memory, kStreamingChunkSize);
+  EXPECT_EQ(by_memory, by_file);
+  expect_same(text_of(in_memory), expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, StreamingFile,

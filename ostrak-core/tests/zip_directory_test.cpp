@@ -58,6 +58,7 @@ TEST(CentralDirectory, DecodesNamesByTheirFlag) {
   const Case cases[] = {
       {"plain.cry", 0, "plain.cry"},
       {"\x80\x82\xE1\xFB.cry", 0, "\xC3\x87\xC3\xA9\xC3\x9F\xE2\x88\x9A.cry"},  // Çéß√
+      {"\xE6\x1A\x1C\x7F", 0, "\xC2\xB5\x1A\x1C\x7F"},  // micro sign, controls as they are
       {"\xC3\xA9t\xC3\xA9.cry", 1u << 11, "\xC3\xA9t\xC3\xA9.cry"},
       {"\xC3\xA9t\xC3\xA9.cry", 0, "\xE2\x94\x9C\xE2\x8C\x90t\xE2\x94\x9C\xE2\x8C\x90.cry"},
   };
@@ -68,6 +69,21 @@ TEST(CentralDirectory, DecodesNamesByTheirFlag) {
     ASSERT_TRUE(entries.has_value()) << c.decoded;
     EXPECT_EQ(entries->at(0).name, c.decoded);
   }
+}
+
+// Python's code page 437 codec follows Unicode's mapping table: the oracle for every byte.
+TEST(CentralDirectory, DecodesCodePage437AsPythonDoes) {
+  std::string every_byte;
+  for (int byte = 0; byte < 256; ++byte) every_byte += static_cast<char>(byte);
+  testkit::ScratchDir scratch;
+  testkit::write_file(scratch / "stored", every_byte);
+  ziptest::run_or_die(
+      "python3 -c \"import sys; open(sys.argv[2], 'wb').write(open(sys.argv[1], "
+      "'rb').read().decode('cp437').encode('utf-8'))\" '" +
+      (scratch / "stored").string() + "' '" + (scratch / "decoded").string() + "'");
+  const auto entries = list(ziptest::build_zip({stored_entry(every_byte, "")}));
+  ASSERT_TRUE(entries.has_value()) << entries.error().reason;
+  EXPECT_EQ(entries->at(0).name, testkit::read_file(scratch / "decoded"));
 }
 
 TEST(CentralDirectory, ReadsZip64ValuesAttributesAndCommentedArchives) {
@@ -89,6 +105,22 @@ TEST(CentralDirectory, ReadsZip64ValuesAttributesAndCommentedArchives) {
     EXPECT_EQ(entry.host_system, 3);
     EXPECT_EQ(entry.external_attributes, 0120777u << 16);
   }
+}
+
+// Records of up to the longest name straddle the reader's buffer again and again.
+TEST(CentralDirectory, ListsADirectoryLargerThanItsReadBuffer) {
+  std::vector<RawEntry> raw;
+  std::vector<std::string> names;
+  for (std::size_t i = 0; i < 24; ++i) {
+    names.push_back(std::to_string(i) + std::string(42'000 + i * 1'017, 'n'));
+    raw.push_back(stored_entry(names.back(), std::to_string(i)));
+  }
+  names.push_back(std::string(0xFFFF, 'm'));
+  raw.push_back(stored_entry(names.back(), "last"));
+  const auto entries = list(ziptest::build_zip(raw));
+  ASSERT_TRUE(entries.has_value()) << entries.error().reason;
+  EXPECT_EQ(names_of(*entries), names);
+  EXPECT_EQ(entries->back().uncompressed_size, 4u);
 }
 
 std::string with_u16_at(std::string archive, std::size_t at, std::uint16_t value) {
@@ -117,31 +149,48 @@ TEST(CentralDirectory, RefusesDamagedDirectories) {
   struct Case {
     std::string label;
     std::string archive;
+    std::string reason;
   };
   const Case cases[] = {
-      {"empty file", ""},
-      {"no end record", std::string(100, 'x')},
-      {"comment length past the end", with_u16_at(good, end + 20, 5)},
-      {"cut in the directory", good.substr(0, record + 20) + good.substr(end)},
-      {"directory offset past the end record", with_u32_at(good, end + 16, end)},
-      {"directory size past the end record", with_u32_at(good, end + 12, 1000)},
-      {"more entries than fit", with_u16_at(with_u16_at(good, end + 8, 2), end + 10, 2)},
-      {"record signature wrong", with_u32_at(good, record, 0x02014B51)},
-      {"this disk is not the first", with_u16_at(good, end + 4, 1)},
-      {"directory on another disk", with_u16_at(good, end + 6, 1)},
-      {"entry starts on another disk", with_u16_at(good, record + 34, 1)},
-      {"local header inside the directory", with_u32_at(good, record + 42, record - 10)},
-      {"name not UTF-8", ziptest::build_zip({bad_utf8})},
+      {"empty file", "", "archive too short for an end record"},
+      {"no end record", std::string(100, 'x'), "no end of central directory record"},
+      {"comment length past the end", with_u16_at(good, end + 20, 5),
+       "no end of central directory record"},
+      {"name runs past the directory", with_u16_at(good, record + 28, 8), "truncated directory"},
+      {"directory offset at the end record", with_u32_at(good, end + 16, end),
+       "central directory runs into the end record"},
+      // Inside the file, so only the end record stops it.
+      {"directory runs into the end record", with_u32_at(good, end + 12, 46 + 7 + 22),
+       "central directory runs into the end record"},
+      {"more entries than fit", with_u16_at(with_u16_at(good, end + 8, 2), end + 10, 2),
+       "more entries than the directory can hold"},
+      {"record signature wrong", with_u32_at(good, record, 0x02014B51),
+       "bad central directory record"},
+      {"this disk is not the first", with_u16_at(good, end + 4, 1), "archive spans several disks"},
+      {"directory on another disk", with_u16_at(good, end + 6, 1), "archive spans several disks"},
+      {"entry starts on another disk", with_u16_at(good, record + 34, 1),
+       "archive spans several disks"},
+      {"local header inside the directory", with_u32_at(good, record + 42, record - 10),
+       "local header lies outside the archive"},
+      {"name not UTF-8", ziptest::build_zip({bad_utf8}), "entry name is not UTF-8"},
       {"Zip64 marker without the extra field",
-       with_u32_at(with_u16_at(good, record + 30, 0), record + 24, 0xFFFFFFFF)},
-      {"Zip64 record on another disk", with_u32_at(zip64_archive, zip64_end + 16, 1)},
-      {"Zip64 record signature wrong", with_u32_at(zip64_archive, zip64_end, 0x06064B51)},
-      {"Zip64 record past the locator", with_u32_at(zip64_archive, locator + 8, locator)},
-      {"Zip64 locator naming several disks", with_u32_at(zip64_archive, locator + 16, 3)},
-      {"Zip64 directory beyond the file", with_u32_at(zip64_archive, zip64_end + 48, 0x7FFFFFFF)},
+       with_u32_at(with_u16_at(good, record + 30, 0), record + 24, 0xFFFFFFFF),
+       "Zip64 extra field missing"},
+      {"Zip64 record on another disk", with_u32_at(zip64_archive, zip64_end + 16, 1),
+       "archive spans several disks"},
+      {"Zip64 record signature wrong", with_u32_at(zip64_archive, zip64_end, 0x06064B51),
+       "Zip64 end record missing"},
+      {"Zip64 record past the locator", with_u32_at(zip64_archive, locator + 8, locator),
+       "Zip64 end record lies outside the archive"},
+      {"Zip64 locator naming several disks", with_u32_at(zip64_archive, locator + 16, 3),
+       "archive spans several disks"},
+      {"Zip64 directory beyond the file", with_u32_at(zip64_archive, zip64_end + 48, 0x7FFFFFFF),
+       "central directory runs into the end record"},
   };
   for (const Case& c : cases) {
-    EXPECT_FALSE(list(c.archive).has_value()) << c.label;
+    const auto listed = list(c.archive);
+    ASSERT_FALSE(listed.has_value()) << c.label;
+    EXPECT_EQ(listed.error().reason, c.reason) << c.label;
   }
 }
 

@@ -1,9 +1,15 @@
 // The .zip container: the signature test and the guarded extraction of the one .cry entry.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
 
+#include <csignal>
+
+#include <fstream>
 #include <regex>
 
 #include "ostrak/zip.hpp"
+#include "zip/background_writer.hpp"
 #include "zip_archive_builder.hpp"
 
 namespace {
@@ -22,6 +28,17 @@ std::vector<fs::path> folders_in(const fs::path& base) {
   return found;
 }
 
+// The extraction's writer threads still in this process: none once a call has returned, on
+// any path. (Counting all threads would also count those that a sanitizer starts.)
+std::size_t writer_threads() {
+  std::size_t count = 0;
+  for (const auto& task : fs::directory_iterator("/proc/self/task")) {
+    count += testkit::read_file(task.path() / "comm") ==
+             std::string(ostrak::zip::BackgroundWriter::kThreadName) + "\n";
+  }
+  return count;
+}
+
 // Runs one extraction of `archive` from a fresh base folder inside a scratch folder, so
 // that anything written beside the base folder shows.
 struct Extraction {
@@ -32,6 +49,7 @@ struct Extraction {
   explicit Extraction(const std::string& archive) {
     testkit::write_file(scratch / "in.zip", archive);
     result = ostrak::extract_document_from_zip(scratch / "in.zip", base);
+    EXPECT_EQ(writer_threads(), 0u);
   }
 
   std::vector<fs::path> work_folders() const { return folders_in(base); }
@@ -179,6 +197,18 @@ TEST(ExtractDocument, NamesEachWorkFolderWithANewVersion4Uuid) {
   EXPECT_NE(first->parent_path(), second->parent_path());
 }
 
+// The temporary folder is shared by all users: even under an open umask, the work folder
+// and the document are the owner's alone.
+TEST(ExtractDocument, KeepsTheWorkFolderAndTheDocumentToTheOwner) {
+  const mode_t previous_umask = ::umask(0);
+  Extraction extraction(ziptest::build_zip({ziptest::stored_entry("docs/doc.cry", "secret")}));
+  ::umask(previous_umask);
+  ASSERT_TRUE(extraction.result.has_value());
+  const auto permissions_of = [](const fs::path& path) { return fs::status(path).permissions(); };
+  EXPECT_EQ(permissions_of(extraction.work_folders().at(0)), fs::perms::owner_all);
+  EXPECT_EQ(permissions_of(*extraction.result), fs::perms::owner_read | fs::perms::owner_write);
+}
+
 // LeftWithDocument: the document file, whole or partial, is still there.
 enum class Folder { Removed, LeftEmpty, LeftWithDocument };
 
@@ -312,6 +342,82 @@ TEST(ExtractDocument, StopsTheCopyAtTheDeclaredSize) {
   const fs::path partial = extraction.work_folders().at(0) / "doc.cry";
   EXPECT_LE(fs::file_size(partial), 20'000u);
   EXPECT_EQ(testkit::read_file(partial), std::string(fs::file_size(partial), 'z'));
+}
+
+// The end records of an archive whose central directory of `directory_size` bytes starts at
+// offset 0, with the Zip64 records where the size needs them.
+std::string end_records_claiming(std::uint64_t directory_size) {
+  const bool zip64 = directory_size > 0xFFFFFFFEu;
+  ziptest::Writer tail;
+  if (zip64) {
+    tail.u32(0x06064B50);
+    tail.u64(44);
+    tail.u16(45);
+    tail.u16(45);
+    tail.u32(0);
+    tail.u32(0);
+    tail.u64(1);
+    tail.u64(1);
+    tail.u64(directory_size);
+    tail.u64(0);
+    tail.u32(0x07064B50);
+    tail.u32(0);
+    tail.u64(directory_size);
+    tail.u32(1);
+  }
+  tail.u32(0x06054B50);
+  tail.u16(0);
+  tail.u16(0);
+  tail.u16(zip64 ? 0xFFFF : 1);
+  tail.u16(zip64 ? 0xFFFF : 1);
+  tail.u32(zip64 ? 0xFFFFFFFF : directory_size);
+  tail.u32(zip64 ? 0xFFFFFFFF : 0);
+  tail.u16(0);
+  return std::move(tail.bytes());
+}
+
+// A sparse file of a few KB on disk whose end record claims a directory of gigabytes, all
+// of it inside the file: refused as damaged without holding the claimed size in memory.
+TEST(ExtractDocument, RefusesAHugeDeclaredDirectoryOfASparseFile) {
+  for (const std::uint64_t directory_size : {3ull << 30, 40ull << 30}) {
+    SCOPED_TRACE(directory_size);
+    testkit::ScratchDir scratch;
+    const fs::path archive = scratch / "sparse.zip";
+    {
+      std::ofstream file(archive, std::ios::binary);
+      file.seekp(static_cast<std::streamoff>(directory_size));
+      file << end_records_claiming(directory_size);
+    }
+    ASSERT_GT(fs::file_size(archive), directory_size);
+    const auto result = ostrak::extract_document_from_zip(archive, scratch / "base");
+    ASSERT_FALSE(result.has_value());
+    EXPECT_EQ(result.error().kind(), ErrorKind::InvalidEncryptedFileFormat);
+    const auto folders = folders_in(scratch / "base");
+    ASSERT_EQ(folders.size(), 1u);
+    EXPECT_TRUE(fs::is_empty(folders[0]));
+  }
+}
+
+// A write that fails midway, here at the file-size limit, fails the copy with its Io error
+// and leaves the partial file. Run in a child process, which the limit binds alone.
+TEST(ExtractDocumentDeathTest, ReportsAWriteThatFailsMidway) {
+  testkit::ScratchDir scratch;
+  testkit::write_file(
+      scratch / "in.zip",
+      ziptest::build_zip({ziptest::deflated_entry("doc.cry", std::string(3 << 20, 'd'))}));
+  const auto extract_under_limit = [&] {
+    std::signal(SIGXFSZ, SIG_IGN);
+    const rlimit limit{.rlim_cur = 1 << 20, .rlim_max = 1 << 20};
+    setrlimit(RLIMIT_FSIZE, &limit);
+    const auto result = ostrak::extract_document_from_zip(scratch / "in.zip", scratch / "base");
+    const bool reported =
+        !result.has_value() &&
+        result.error() == ostrak::OstrakError(ErrorKind::Io, "File too large (os error 27)");
+    const auto folders = folders_in(scratch / "base");
+    const bool partial = folders.size() == 1 && fs::file_size(folders[0] / "doc.cry") == 1 << 20;
+    std::_Exit(reported && partial && writer_threads() == 0 ? 0 : 1);
+  };
+  EXPECT_EXIT(extract_under_limit(), testing::ExitedWithCode(0), "");
 }
 
 // A folder cannot be opened as an archive file either: the same Io as a missing one.

@@ -29,6 +29,9 @@ struct ProcessOptions {
   };
   Output standard_output = Output::Captured;
   std::optional<rlim_t> file_size_limit;  // RLIMIT_FSIZE in bytes
+  // Tests that run as root start the program as the unprivileged user "nobody", so that file
+  // permissions bind it; other tests start it as themselves.
+  bool unprivileged = false;
 };
 
 // A command line in the form execv(2) takes: the program, its arguments, then a null.

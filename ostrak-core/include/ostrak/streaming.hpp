@@ -10,6 +10,7 @@
 #include "ostrak/cipher.hpp"
 #include "ostrak/document.hpp"
 #include "ostrak/error.hpp"
+#include "ostrak/pending_file.hpp"
 
 namespace ostrak {
 
@@ -30,6 +31,13 @@ std::expected<Bytes, OstrakError> decrypt_chunk_chacha20_poly1305(ByteView chunk
 std::expected<void, OstrakError> decrypt_streaming_file(const std::filesystem::path& input,
                                                         const OstrakDoc& document, ByteView key,
                                                         const std::filesystem::path& output,
+                                                        std::uint64_t header_end);
+
+// The same run into a file that is still pending: the plaintext goes through the same 8 KiB
+// buffer to `output`, which the caller publishes on success or drops on failure.
+std::expected<void, OstrakError> decrypt_streaming_file(const std::filesystem::path& input,
+                                                        const OstrakDoc& document, ByteView key,
+                                                        PendingFile& output,
                                                         std::uint64_t header_end);
 
 }  // namespace ostrak

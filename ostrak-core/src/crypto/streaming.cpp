@@ -5,17 +5,20 @@
 
 #include "crypto/aead.hpp"
 #include "crypto/chunk_message.hpp"
+#include "crypto/streaming_body.hpp"
 #include "failure.hpp"
 #include "io/buffered_writer.hpp"
-#include "io/output_file.hpp"
 #include "ostrak/base64.hpp"
+#include "ostrak/detail/file_descriptor.hpp"
 #include "ostrak/file_source.hpp"
 
 namespace ostrak {
 namespace {
 
+constexpr mode_t kNewFilePermissions = 0666;
+
 // Reads until `out` is full or the source ends; the number of bytes that arrived.
-std::expected<std::size_t, OstrakError> read_chunk(FileSource& source,
+std::expected<std::size_t, OstrakError> read_chunk(ByteSource& source,
                                                    std::span<std::uint8_t> out) {
   std::size_t arrived = 0;
   while (arrived < out.size()) {
@@ -27,20 +30,100 @@ std::expected<std::size_t, OstrakError> read_chunk(FileSource& source,
   return arrived;
 }
 
+// A body held in memory.
+class MemoryBody final : public ByteSource {
+ public:
+  explicit MemoryBody(ByteView bytes) noexcept : bytes_(bytes) {}
+  std::expected<void, std::error_code> seek(std::uint64_t offset) override {
+    position_ = std::min<std::uint64_t>(offset, bytes_.size());
+    return {};
+  }
+  std::expected<std::size_t, std::error_code> read(std::span<std::uint8_t> out) override {
+    const ByteView rest = bytes_.subspan(position_);
+    const std::size_t count = std::min(out.size(), rest.size());
+    std::ranges::copy(rest.first(count), out.begin());
+    position_ += count;
+    return count;
+  }
+
+ private:
+  ByteView bytes_;
+  std::size_t position_ = 0;
+};
+
+class AppendToBytes final : public crypto::PlaintextSink {
+ public:
+  explicit AppendToBytes(Bytes& bytes) noexcept : bytes_(bytes) {}
+  std::expected<void, std::error_code> append(ByteView plaintext) override {
+    bytes_.insert(bytes_.end(), plaintext.begin(), plaintext.end());
+    return {};
+  }
+
+ private:
+  Bytes& bytes_;
+};
+
+class WriteThroughBuffer final : public crypto::PlaintextSink {
+ public:
+  explicit WriteThroughBuffer(io::BufferedWriter& writer) noexcept : writer_(writer) {}
+  std::expected<void, std::error_code> append(ByteView plaintext) override {
+    return writer_.write(plaintext);
+  }
+
+ private:
+  io::BufferedWriter& writer_;
+};
+
+// The input, positioned at the start of the body.
+std::expected<FileSource, OstrakError> open_body(const std::filesystem::path& input,
+                                                 std::uint64_t header_end) {
+  auto source = FileSource::open(input);
+  if (!source) return fail_io(source.error());
+  if (auto positioned = source->seek(header_end); !positioned) {
+    return fail_io(positioned.error());
+  }
+  return std::move(*source);
+}
+
+// The loop with an 8 KiB buffer in front of `output`. What the buffer holds is written out
+// after a failure too, so the plaintext of the chunks before it reaches the output.
+std::expected<void, OstrakError> decrypt_into_descriptor(FileSource& body, int output,
+                                                         const OstrakDoc& document, ByteView key,
+                                                         ByteView base_nonce) {
+  io::BufferedWriter writer(output);
+  WriteThroughBuffer sink(writer);
+  const auto decrypted = crypto::decrypt_chunks(body, sink, document, key, base_nonce);
+  const auto flushed = writer.flush();
+  if (!decrypted) return decrypted;
+  if (!flushed) return fail_io(flushed.error());
+  return {};
+}
+
+}  // namespace
+
+namespace crypto {
+
+std::expected<Bytes, OstrakError> streaming_base_nonce(const OstrakDoc& document) {
+  if (!document.chunk_tags) return fail(ErrorKind::InvalidEncryptedFileFormat);
+  auto base_nonce = base64_decode(document.key_nonce);
+  if (!base_nonce) return fail(ErrorKind::Base64Decoding);
+  return std::move(*base_nonce);
+}
+
 // Every one of the n tag entries is used, also once the body has ended: a missing chunk is
 // then an empty one and must authenticate as such, so a cut body is never taken as whole.
-std::expected<void, OstrakError> decrypt_chunks(FileSource& input, io::BufferedWriter& output,
+std::expected<void, OstrakError> decrypt_chunks(ByteSource& body, PlaintextSink& sink,
                                                 const OstrakDoc& document, ByteView key,
-                                                ByteView base_nonce) {
+                                                ByteView base_nonce, std::size_t chunk_size) {
   const std::optional<Cipher> cipher = cipher_from_name(document.cipher_algo);
   std::optional<crypto::AeadOpener> opener;
   if (cipher) opener.emplace(*cipher);
 
   // The chunk is read straight into the front of the message; its tag is appended behind it.
-  Bytes message(kStreamingChunkSize + crypto::kAeadTagSize);
+  Bytes message(chunk_size + crypto::kAeadTagSize);
   const std::vector<std::string>& tags = *document.chunk_tags;
   for (std::uint64_t index = 0; index < tags.size(); ++index) {
-    const auto arrived = read_chunk(input, std::span(message).first(kStreamingChunkSize));
+    const auto arrived = read_chunk(body, std::span(message).first(chunk_size));
     if (!arrived) return std::unexpected(arrived.error());
     const Bytes nonce = chunk_nonce(base_nonce, static_cast<std::uint32_t>(index));
     const auto tag = base64_decode(tags[index]);
@@ -53,12 +136,22 @@ std::expected<void, OstrakError> decrypt_chunks(FileSource& input, io::BufferedW
     const auto plaintext =
         crypto::open_chunk_message(*opener, key, nonce, std::span(message).first(length));
     if (!plaintext) return std::unexpected(plaintext.error());
-    if (auto written = output.write(*plaintext); !written) return fail_io(written.error());
+    if (auto appended = sink.append(*plaintext); !appended) return fail_io(appended.error());
   }
   return {};
 }
 
-}  // namespace
+std::expected<void, OstrakError> decrypt_streaming_body(ByteView body, const OstrakDoc& document,
+                                                        ByteView key, Bytes& plaintext,
+                                                        std::size_t chunk_size) {
+  const auto base_nonce = streaming_base_nonce(document);
+  if (!base_nonce) return std::unexpected(base_nonce.error());
+  MemoryBody source(body);
+  AppendToBytes sink(plaintext);
+  return decrypt_chunks(source, sink, document, key, *base_nonce, chunk_size);
+}
+
+}  // namespace crypto
 
 std::expected<Bytes, OstrakError> decrypt_chunk(Cipher cipher, ByteView chunk, ByteView key,
                                                 ByteView nonce, ByteView tag) {
@@ -94,27 +187,31 @@ std::expected<void, OstrakError> decrypt_streaming_file(const std::filesystem::p
                                                         const OstrakDoc& document, ByteView key,
                                                         const std::filesystem::path& output,
                                                         std::uint64_t header_end) {
-  if (!document.chunk_tags) return fail(ErrorKind::InvalidEncryptedFileFormat);
-  const auto base_nonce = base64_decode(document.key_nonce);
-  if (!base_nonce) return fail(ErrorKind::Base64Decoding);
-
-  auto source = FileSource::open(input);
-  if (!source) return fail_io(source.error());
-  if (auto positioned = source->seek(header_end); !positioned) {
-    return fail_io(positioned.error());
-  }
-  auto target = io::OutputFile::create(output);
+  const auto base_nonce = crypto::streaming_base_nonce(document);
+  if (!base_nonce) return std::unexpected(base_nonce.error());
+  auto body = open_body(input, header_end);
+  if (!body) return std::unexpected(body.error());
+  auto target = detail::FileDescriptor::create_for_writing(output, kNewFilePermissions);
   if (!target) return fail_io(target.error());
 
-  io::BufferedWriter writer(*target);
-  if (auto decrypted = decrypt_chunks(*source, writer, document, key, *base_nonce); !decrypted) {
-    // The plaintext of the chunks before the failure stays in the output.
-    (void)writer.flush();
+  // The plaintext of the chunks before a failure stays in the output.
+  if (auto decrypted = decrypt_into_descriptor(*body, target->native(), document, key, *base_nonce);
+      !decrypted) {
     return decrypted;
   }
-  if (auto flushed = writer.flush(); !flushed) return fail_io(flushed.error());
   if (auto closed = target->close(); !closed) return fail_io(closed.error());
   return {};
+}
+
+std::expected<void, OstrakError> decrypt_streaming_file(const std::filesystem::path& input,
+                                                        const OstrakDoc& document, ByteView key,
+                                                        PendingFile& output,
+                                                        std::uint64_t header_end) {
+  const auto base_nonce = crypto::streaming_base_nonce(document);
+  if (!base_nonce) return std::unexpected(base_nonce.error());
+  auto body = open_body(input, header_end);
+  if (!body) return std::unexpected(body.error());
+  return decrypt_into_descriptor(*body, output.descriptor(), document, key, *base_nonce);
 }
 
 }  // namespace ostrak

@@ -6,7 +6,6 @@
 #include <expected>
 #include <system_error>
 
-#include "io/output_file.hpp"
 #include "ostrak/bytes.hpp"
 
 namespace ostrak::io {
@@ -15,7 +14,8 @@ class BufferedWriter {
  public:
   static constexpr std::size_t kCapacity = 8'192;
 
-  explicit BufferedWriter(OutputFile& file) noexcept : file_(file) {}
+  // Writes to `descriptor`, which stays the caller's.
+  explicit BufferedWriter(int descriptor) noexcept : descriptor_(descriptor) {}
 
   // Small writes gather in the buffer; a write at least as large as the buffer goes to the
   // file directly once the buffer has been written out, so the bytes keep their order.
@@ -24,7 +24,7 @@ class BufferedWriter {
   std::expected<void, std::error_code> flush();
 
  private:
-  OutputFile& file_;
+  int descriptor_;
   std::array<std::uint8_t, kCapacity> buffer_;
   std::size_t used_ = 0;
 };

@@ -4,50 +4,36 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <limits>
 #include <utility>
 
+#include "ostrak/detail/posix.hpp"
+
 namespace ostrak::detail {
-namespace {
 
-std::unexpected<std::error_code> last_error() {
-  return std::unexpected(std::error_code(errno, std::system_category()));
+std::expected<FileDescriptor, std::error_code> FileDescriptor::open(
+    const std::filesystem::path& path, int flags, mode_t permissions) {
+  const auto descriptor = posix::open_file(path.c_str(), flags, permissions);
+  if (!descriptor) return std::unexpected(descriptor.error());
+  return FileDescriptor(*descriptor);
 }
 
-// Issues `call` again while a signal interrupts it; the byte count it returns.
-template <typename Call>
-std::expected<std::size_t, std::error_code> count_retrying_interrupts(Call call) {
-  for (;;) {
-    const ssize_t count = call();
-    if (count >= 0) return static_cast<std::size_t>(count);
-    if (errno != EINTR) return last_error();
-  }
+std::expected<FileDescriptor, std::error_code> FileDescriptor::open_at(const FileDescriptor& folder,
+                                                                       const char* path, int flags,
+                                                                       mode_t permissions) {
+  const auto descriptor = posix::open_file_at(folder.descriptor_, path, flags, permissions);
+  if (!descriptor) return std::unexpected(descriptor.error());
+  return FileDescriptor(*descriptor);
 }
-
-// open(2), issued again while a signal interrupts it.
-int open_retrying_interrupts(const std::filesystem::path& path, int flags, mode_t permissions) {
-  int descriptor;
-  do {
-    descriptor = ::open(path.c_str(), flags | O_CLOEXEC, permissions);
-  } while (descriptor < 0 && errno == EINTR);
-  return descriptor;
-}
-
-}  // namespace
 
 std::expected<FileDescriptor, std::error_code> FileDescriptor::open_for_reading(
     const std::filesystem::path& path) {
-  const int descriptor = open_retrying_interrupts(path, O_RDONLY, 0);
-  if (descriptor < 0) return last_error();
-  return FileDescriptor(descriptor);
+  return open(path, O_RDONLY);
 }
 
 std::expected<FileDescriptor, std::error_code> FileDescriptor::create_for_writing(
     const std::filesystem::path& path, mode_t permissions) {
-  const int descriptor = open_retrying_interrupts(path, O_WRONLY | O_CREAT | O_TRUNC, permissions);
-  if (descriptor < 0) return last_error();
-  return FileDescriptor(descriptor);
+  return open(path, O_WRONLY | O_CREAT | O_TRUNC, permissions);
 }
 
 FileDescriptor::FileDescriptor(FileDescriptor&& other) noexcept
@@ -67,38 +53,40 @@ FileDescriptor::~FileDescriptor() {
 
 std::expected<void, std::error_code> FileDescriptor::close() noexcept {
   if (descriptor_ < 0) return {};
-  // Linux releases the descriptor even when close reports an error, so it is never retried.
-  if (::close(std::exchange(descriptor_, -1)) < 0 && errno != EINTR) return last_error();
-  return {};
+  return posix::close_descriptor(std::exchange(descriptor_, -1));
 }
 
 std::expected<void, std::error_code> FileDescriptor::seek(std::uint64_t offset) {
   if (offset > static_cast<std::uint64_t>(std::numeric_limits<off_t>::max())) {
     return std::unexpected(std::make_error_code(std::errc::invalid_argument));
   }
-  if (::lseek(descriptor_, static_cast<off_t>(offset), SEEK_SET) < 0) return last_error();
+  if (::lseek(descriptor_, static_cast<off_t>(offset), SEEK_SET) < 0) {
+    return std::unexpected(posix::last_error());
+  }
   return {};
 }
 
 std::expected<std::size_t, std::error_code> FileDescriptor::read(std::span<std::uint8_t> out) {
-  return count_retrying_interrupts([&] { return ::read(descriptor_, out.data(), out.size()); });
+  return posix::read_some(descriptor_, out);
 }
 
 std::expected<std::size_t, std::error_code> FileDescriptor::read_at(
     std::uint64_t offset, std::span<std::uint8_t> out) const {
-  return count_retrying_interrupts(
-      [&] { return ::pread(descriptor_, out.data(), out.size(), static_cast<off_t>(offset)); });
+  return posix::read_some_at(descriptor_, offset, out);
 }
 
-std::expected<std::size_t, std::error_code> FileDescriptor::write(
+std::expected<void, std::error_code> FileDescriptor::write_all(
     std::span<const std::uint8_t> bytes) {
-  return count_retrying_interrupts(
-      [&] { return ::write(descriptor_, bytes.data(), bytes.size()); });
+  return posix::write_all(descriptor_, bytes);
+}
+
+std::expected<void, std::error_code> FileDescriptor::sync() {
+  return posix::sync(descriptor_);
 }
 
 std::expected<std::uint64_t, std::error_code> FileDescriptor::size() const {
   struct stat status {};
-  if (::fstat(descriptor_, &status) != 0) return last_error();
+  if (::fstat(descriptor_, &status) != 0) return std::unexpected(posix::last_error());
   return static_cast<std::uint64_t>(status.st_size);
 }
 

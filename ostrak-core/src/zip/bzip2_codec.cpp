@@ -16,14 +16,16 @@ class Bzip2Codec final : public Codec {
 
   std::expected<CodecStep, OstrakError> step(ByteView in, std::span<std::uint8_t> out) override {
     if (!ready_) return std::unexpected(from_io_error("cannot start the bzip2 decoder"));
+    const auto in_size = offered_length<unsigned>(in.size());
+    const auto out_size = offered_length<unsigned>(out.size());
     stream_.next_in = reinterpret_cast<char*>(const_cast<std::uint8_t*>(in.data()));
-    stream_.avail_in = static_cast<unsigned>(in.size());
+    stream_.avail_in = in_size;
     stream_.next_out = reinterpret_cast<char*>(out.data());
-    stream_.avail_out = static_cast<unsigned>(out.size());
+    stream_.avail_out = out_size;
     const int status = BZ2_bzDecompress(&stream_);
     if (status != BZ_OK && status != BZ_STREAM_END) return std::unexpected(corrupt_data("bzip2"));
-    return CodecStep{.consumed = in.size() - stream_.avail_in,
-                     .produced = out.size() - stream_.avail_out,
+    return CodecStep{.consumed = in_size - stream_.avail_in,
+                     .produced = out_size - stream_.avail_out,
                      .finished = status == BZ_STREAM_END};
   }
 

@@ -1,9 +1,11 @@
 #include "zip/central_directory.hpp"
 
 #include <algorithm>
+#include <new>
 #include <optional>
 #include <unordered_map>
 
+#include "zip/directory_input.hpp"
 #include "zip/entry_name.hpp"
 #include "zip/little_endian.hpp"
 
@@ -159,60 +161,56 @@ std::expected<void, ZipFailure> apply_zip64_extra(ByteView extra, ZipEntry& entr
   return refuse("Zip64 extra field missing");
 }
 
-std::expected<ZipEntry, ZipFailure> read_directory_record(FieldReader& directory) {
-  if (directory.u32() != kDirectoryRecordSignature) return refuse("bad central directory record");
-  if (directory.remaining() < kDirectoryRecordSize - 4) return refuse("truncated directory");
+std::expected<ZipEntry, ZipFailure> read_directory_record(DirectoryInput& directory) {
+  const auto fixed_part = directory.take(kDirectoryRecordSize);
+  if (!fixed_part) return std::unexpected(fixed_part.error());
+  FieldReader fixed(*fixed_part);
+  if (fixed.u32() != kDirectoryRecordSignature) return refuse("bad central directory record");
   ZipEntry entry;
-  const auto made_by = *directory.u16();
+  const auto made_by = *fixed.u16();
   entry.host_system = static_cast<std::uint8_t>(made_by >> 8);
-  directory.u16();  // version needed
-  entry.flags = *directory.u16();
-  entry.method = *directory.u16();
-  directory.u32();  // modification time and date
-  entry.crc32 = *directory.u32();
-  entry.compressed_size = *directory.u32();
-  entry.uncompressed_size = *directory.u32();
-  const auto name_size = *directory.u16();
-  const auto extra_size = *directory.u16();
-  const auto comment_size = *directory.u16();
-  std::uint32_t start_disk = *directory.u16();
-  directory.u16();  // internal attributes
-  entry.external_attributes = *directory.u32();
-  entry.local_header_offset = *directory.u32();
+  fixed.u16();  // version needed
+  entry.flags = *fixed.u16();
+  entry.method = *fixed.u16();
+  fixed.u32();  // modification time and date
+  entry.crc32 = *fixed.u32();
+  entry.compressed_size = *fixed.u32();
+  entry.uncompressed_size = *fixed.u32();
+  const std::size_t name_size = *fixed.u16();
+  const std::size_t extra_size = *fixed.u16();
+  const std::size_t comment_size = *fixed.u16();
+  std::uint32_t start_disk = *fixed.u16();
+  fixed.u16();  // internal attributes
+  entry.external_attributes = *fixed.u32();
+  entry.local_header_offset = *fixed.u32();
 
-  const auto stored_name = directory.bytes(name_size);
-  const auto extra = directory.bytes(extra_size);
-  if (!stored_name || !extra || !directory.bytes(comment_size)) {
-    return refuse("truncated directory");
-  }
-  if (auto applied = apply_zip64_extra(*extra, entry, start_disk); !applied) {
+  const auto variable_part = directory.take(name_size + extra_size + comment_size);
+  if (!variable_part) return std::unexpected(variable_part.error());
+  const ByteView stored_name = variable_part->first(name_size);
+  const ByteView extra = variable_part->subspan(name_size, extra_size);
+  if (auto applied = apply_zip64_extra(extra, entry, start_disk); !applied) {
     return std::unexpected(applied.error());
   }
   if (start_disk != 0) return refuse("archive spans several disks");
-  auto name = decode_entry_name(*stored_name, (entry.flags & kUtf8NameFlag) != 0);
+  auto name = decode_entry_name(stored_name, (entry.flags & kUtf8NameFlag) != 0);
   if (!name) return std::unexpected(name.error());
   entry.name = std::move(*name);
   return entry;
 }
 
-}  // namespace
-
-std::expected<std::vector<ZipEntry>, ZipFailure> read_central_directory(
-    const RandomAccess& archive) {
+std::expected<std::vector<ZipEntry>, ZipFailure> list_entries(const RandomAccess& archive) {
   const auto location = locate_directory(archive);
   if (!location) return std::unexpected(location.error());
   if (location->offset > location->end || location->size > location->end - location->offset) {
-    return refuse("central directory lies outside the archive");
+    return refuse("central directory runs into the end record");
   }
   if (location->entry_count > location->size / kDirectoryRecordSize) {
     return refuse("more entries than the directory can hold");
   }
-  const auto bytes = read_range(archive, location->offset, location->size);
-  if (!bytes) return std::unexpected(bytes.error());
 
   std::vector<ZipEntry> entries;
   std::unordered_map<std::string, std::size_t> position_of_name;
-  FieldReader directory(*bytes);
+  DirectoryInput directory(archive, location->offset, location->size);
   for (std::uint64_t i = 0; i < location->entry_count; ++i) {
     auto entry = read_directory_record(directory);
     if (!entry) return std::unexpected(entry.error());
@@ -228,6 +226,20 @@ std::expected<std::vector<ZipEntry>, ZipFailure> read_central_directory(
     }
   }
   return entries;
+}
+
+}  // namespace
+
+std::expected<std::vector<ZipEntry>, ZipFailure> read_central_directory(
+    const RandomAccess& archive) {
+  // Memory grows with the entries that the archive really holds, but a directory of millions
+  // of small records can still outgrow it: that archive is refused like any other that
+  // cannot be listed.
+  try {
+    return list_entries(archive);
+  } catch (const std::bad_alloc&) {
+    return refuse("central directory does not fit in memory");
+  }
 }
 
 }  // namespace ostrak::zip

@@ -2,8 +2,10 @@
 // into the library goes, and one driver feeds it the entry's input.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <expected>
+#include <limits>
 #include <memory>
 #include <span>
 #include <string_view>
@@ -26,6 +28,12 @@ class Codec {
 };
 
 std::unique_ptr<Decoder> make_codec_decoder(ByteInput& input, std::unique_ptr<Codec> codec);
+
+// How much of a buffer of `length` bytes a library that counts in `Count` can be offered.
+template <typename Count>
+constexpr Count offered_length(std::size_t length) noexcept {
+  return static_cast<Count>(std::min<std::size_t>(length, std::numeric_limits<Count>::max()));
+}
 
 // The Io errors that every method shares.
 OstrakError corrupt_data(std::string_view method_name);

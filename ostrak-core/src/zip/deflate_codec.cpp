@@ -17,16 +17,18 @@ class DeflateCodec final : public Codec {
 
   std::expected<CodecStep, OstrakError> step(ByteView in, std::span<std::uint8_t> out) override {
     if (!ready_) return std::unexpected(from_io_error("cannot start the Deflate decoder"));
+    const auto in_size = offered_length<uInt>(in.size());
+    const auto out_size = offered_length<uInt>(out.size());
     stream_.next_in = const_cast<Bytef*>(in.data());
-    stream_.avail_in = static_cast<uInt>(in.size());
+    stream_.avail_in = in_size;
     stream_.next_out = out.data();
-    stream_.avail_out = static_cast<uInt>(out.size());
+    stream_.avail_out = out_size;
     const int status = inflate(&stream_, Z_NO_FLUSH);
     if (status != Z_OK && status != Z_STREAM_END && status != Z_BUF_ERROR) {
       return std::unexpected(corrupt_data("Deflate"));
     }
-    return CodecStep{.consumed = in.size() - stream_.avail_in,
-                     .produced = out.size() - stream_.avail_out,
+    return CodecStep{.consumed = in_size - stream_.avail_in,
+                     .produced = out_size - stream_.avail_out,
                      .finished = status == Z_STREAM_END};
   }
 

@@ -1,34 +1,48 @@
 #include "zip/entry_copy.hpp"
 
-#include <array>
-
 #include "failure.hpp"
-#include "io/output_file.hpp"
+#include "ostrak/detail/file_descriptor.hpp"
+#include "zip/background_writer.hpp"
 
 namespace ostrak::zip {
 namespace {
 
-constexpr std::size_t kCopyBufferSize = 8192;
-constexpr mode_t kEntryFilePermissions = 0644;
+// The document lies in a temporary folder: no one but its owner may read it.
+constexpr mode_t kEntryFilePermissions = 0600;
+
+// Fills `buffer` with the entry's next bytes; less than full only where the data has ended.
+std::expected<std::size_t, OstrakError> fill(EntryReader& reader, std::span<std::uint8_t> buffer) {
+  std::size_t filled = 0;
+  while (filled < buffer.size()) {
+    const auto got = reader.read(buffer.subspan(filled));
+    if (!got) return std::unexpected(got.error());
+    if (*got == 0) break;
+    filled += *got;
+  }
+  return filled;
+}
 
 }  // namespace
 
 std::expected<void, OstrakError> copy_entry_to_file(EntryReader& reader,
                                                     const std::filesystem::path& target) {
-  auto file = io::OutputFile::create(target, kEntryFilePermissions);
+  auto file = detail::FileDescriptor::create_for_writing(target, kEntryFilePermissions);
   if (!file) return fail_io(file.error());
-  std::array<std::uint8_t, kCopyBufferSize> buffer;
+  // On every early return the writer's thread is stopped before the file is closed.
+  BackgroundWriter writer(*file);
+  if (auto started = writer.start(); !started) return fail_io(started.error());
   while (true) {
-    const auto got = reader.read(buffer);
-    if (!got) return std::unexpected(got.error());
-    if (*got == 0) {
-      if (auto closed = file->close(); !closed) return fail_io(closed.error());
-      return {};
+    const std::span<std::uint8_t> buffer = writer.buffer();
+    const auto filled = fill(reader, buffer);
+    if (!filled) return std::unexpected(filled.error());
+    if (*filled > 0) {
+      if (auto handed = writer.submit(*filled); !handed) return fail_io(handed.error());
     }
-    if (auto written = file->write_all(std::span(buffer).first(*got)); !written) {
-      return fail_io(written.error());
-    }
+    if (*filled < buffer.size()) break;
   }
+  if (auto written = writer.finish(); !written) return fail_io(written.error());
+  if (auto closed = file->close(); !closed) return fail_io(closed.error());
+  return {};
 }
 
 }  // namespace ostrak::zip

@@ -4,12 +4,20 @@
 #include <array>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string_view>
 
 #include "zip/codec.hpp"
 
 namespace ostrak::zip {
 namespace {
+
+// The largest window that an entry may make the decoder hold: 128 MiB, which every preset of
+// the common compressors fits (the strongest asks for 64 MiB). Without a bound, a header of a
+// few bytes could ask for 4 GiB.
+constexpr std::uint64_t kLargestDictionary = std::uint64_t{128} << 20;
+// For XZ, whose headers liblzma reads itself: that window and room for the decoder's state.
+constexpr std::uint64_t kXzMemoryLimit = kLargestDictionary + (std::uint64_t{1} << 20);
 
 // What LZMA and XZ share: one liblzma stream, run until it ends.
 class LiblzmaCodec : public Codec {
@@ -43,7 +51,10 @@ class LiblzmaCodec : public Codec {
 // Whether the data may end where it does is known only once its input has run out.
 class XzCodec final : public LiblzmaCodec {
  public:
-  XzCodec() { ready_ = lzma_stream_decoder(&stream_, UINT64_MAX, LZMA_CONCATENATED) == LZMA_OK; }
+  // A stream that needs more memory than the limit fails like corrupt data.
+  XzCodec() {
+    ready_ = lzma_stream_decoder(&stream_, kXzMemoryLimit, LZMA_CONCATENATED) == LZMA_OK;
+  }
 
   std::expected<CodecStep, OstrakError> step(ByteView in, std::span<std::uint8_t> out) override {
     if (!ready_) return std::unexpected(from_io_error("cannot start the XZ decoder"));
@@ -90,14 +101,21 @@ class ZipLzmaCodec final : public LiblzmaCodec {
         LZMA_OK) {
       return std::unexpected(corrupt_data("LZMA"));
     }
-    auto* options = static_cast<lzma_options_lzma*>(filters[0].options);
+    const std::unique_ptr<lzma_options_lzma, decltype(&std::free)> options(
+        static_cast<lzma_options_lzma*>(filters[0].options), &std::free);
+    // The decoder never looks further back than the data it has produced, and the entry
+    // produces no more than its declared size: a larger window would only cost memory.
+    const std::uint64_t window = std::max<std::uint64_t>(
+        LZMA_DICT_SIZE_MIN, std::min<std::uint64_t>(options->dict_size, uncompressed_size_));
+    if (window > kLargestDictionary) return std::unexpected(corrupt_data("LZMA"));
+    options->dict_size = static_cast<std::uint32_t>(window);
     const std::uint64_t size = ends_with_marker_ ? UINT64_MAX : uncompressed_size_;
     options->ext_flags = ends_with_marker_ ? 0 : LZMA_LZMA1EXT_ALLOW_EOPM;
     options->ext_size_low = static_cast<std::uint32_t>(size);
     options->ext_size_high = static_cast<std::uint32_t>(size >> 32);
-    const lzma_ret status = lzma_raw_decoder(&stream_, filters);
-    std::free(options);
-    if (status != LZMA_OK) return std::unexpected(corrupt_data("LZMA"));
+    if (lzma_raw_decoder(&stream_, filters) != LZMA_OK) {
+      return std::unexpected(corrupt_data("LZMA"));
+    }
     return {};
   }
 

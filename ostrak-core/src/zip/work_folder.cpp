@@ -1,8 +1,9 @@
 #include "zip/work_folder.hpp"
 
+#include <sys/stat.h>
 #include <uuid/uuid.h>
 
-#include <system_error>
+#include "ostrak/detail/posix.hpp"
 
 namespace ostrak::zip {
 
@@ -12,6 +13,17 @@ std::string random_uuid() {
   char text[37];
   uuid_unparse_lower(uuid, text);
   return text;
+}
+
+std::expected<void, std::error_code> create_work_folder(const std::filesystem::path& folder) {
+  std::error_code failure;
+  if (folder.has_parent_path()) std::filesystem::create_directories(folder.parent_path(), failure);
+  if (failure) return std::unexpected(failure);
+  // Made with its final mode, never widened for a moment.
+  if (::mkdir(folder.c_str(), 0700) != 0) {
+    return std::unexpected(detail::posix::last_error());
+  }
+  return {};
 }
 
 void remove_work_folder(const std::filesystem::path& folder) noexcept {

@@ -101,9 +101,9 @@ std::expected<bool, OstrakError> is_zip_file(const fs::path& path) {
 std::expected<fs::path, OstrakError> extract_document_from_zip(const fs::path& zip_path,
                                                                const fs::path& temp_base) {
   const fs::path work_folder = temp_base / zip::random_uuid();
-  std::error_code failure;
-  fs::create_directories(work_folder, failure);
-  if (failure) return fail_io(failure);
+  if (auto created = zip::create_work_folder(work_folder); !created) {
+    return fail_io(created.error());
+  }
 
   auto extracted = extract_into(zip_path, work_folder);
   if (extracted) return std::move(*extracted);
