@@ -10,6 +10,7 @@
 #include <optional>
 
 #include "ostrak/detail/file_descriptor.hpp"
+#include "ostrak/output_name.hpp"
 #include "ostrak/pending_file.hpp"
 
 namespace veltrane::platform {
@@ -131,7 +132,7 @@ std::expected<void, std::error_code> replace(const fs::path& path, ostrak::ByteV
 std::expected<void, std::error_code> write_output_file(const fs::path& path,
                                                        ostrak::ByteView contents,
                                                        ExistingOutput existing) {
-  if (path.native().find('\0') != std::string::npos) {
+  if (!ostrak::can_name_a_file(path.native())) {
     return std::unexpected(std::make_error_code(std::errc::invalid_argument));
   }
   const auto target = link_target(path);
