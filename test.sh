@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs every test suite: the optimised build, the
-# sanitizer build, a short fuzzing run, the format check and the page's checks.
+# sanitizer build, a short fuzzing run, the format check, the page's checks and the window tests.
 set -euo pipefail
 cd "$(dirname "$0")"
 
@@ -35,5 +35,8 @@ ctest --preset sanitize -j "$jobs" || failed=1
 
 step "tests (default)"
 ctest --preset default -j "$jobs" || failed=1
+
+step "window tests"
+tests/gui/run.sh build/default || failed=1
 
 exit "$failed"

@@ -3,6 +3,9 @@
 // read/write loop and a bare OpenSSL EVP decrypt loop over the same chunks in memory. The
 // command's time includes everything the page waits for: loading, the key derivation
 // (PBKDF2), and writing the plaintext out of sight and publishing it whole (flushed to disk).
+// The command flushes its output to disk before giving it its name, which a plain copy does
+// not: a second floor with the copy flushed too shows what that costs. Run with TMPDIR on a
+// memory file system to leave the disk out.
 // Its peak memory is measured in a process of its own: the resident size that the call adds
 // to what the process held just before it.
 #include <benchmark/benchmark.h>
@@ -82,6 +85,16 @@ void BM_CopyFile(benchmark::State& state, const BaselineCipher& cipher) {
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * kDocumentSize));
 }
 
+void BM_CopyFileFlushed(benchmark::State& state, const BaselineCipher& cipher) {
+  const StreamingDocument& doc = document(cipher);
+  for (auto _ : state) {
+    if (!benchkit::copy_file(doc.path, scratch() / "copied.out", benchkit::Flush::ToDisk)) {
+      state.SkipWithError("copy failed");
+    }
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * kDocumentSize));
+}
+
 void BM_EvpDecryptInMemory(benchmark::State& state, const BaselineCipher& cipher) {
   benchkit::EvpBodyDecryption decryption(cipher, document(cipher));
   for (auto _ : state) {
@@ -111,7 +124,8 @@ int probe_peak_memory(const char* input) {
 
 // Runs the probe on the document in a fresh process and removes its output.
 long peak_growth_kib(const BaselineCipher& cipher) {
-  const std::string command = "'/proc/self/exe' " + std::string(kPeakMemoryProbe) + " '" +
+  const std::string command = "'" + fs::read_symlink("/proc/self/exe").string() + "' " +
+                              std::string(kPeakMemoryProbe) + " '" +
                               document(cipher).path.string() + "'";
   FILE* probe = ::popen(command.c_str(), "r");
   long growth = -1;
@@ -130,6 +144,7 @@ int main(int argc, char** argv) {
     for (const auto& [name, function] :
          {std::pair{"BM_DecryptFileCommand", &BM_DecryptFileCommand},
           std::pair{"BM_CopyFile", &BM_CopyFile},
+          std::pair{"BM_CopyFileFlushed", &BM_CopyFileFlushed},
           std::pair{"BM_EvpDecryptInMemory", &BM_EvpDecryptInMemory}}) {
       benchmark::RegisterBenchmark((std::string(name) + "/" + cipher.name).c_str(), function,
                                    cipher)
@@ -149,9 +164,12 @@ int main(int argc, char** argv) {
     };
     const double command = time("BM_DecryptFileCommand");
     const double floor = time("BM_CopyFile") + time("BM_EvpDecryptInMemory");
-    if (command > 0 && floor > 0) {
+    const double flushed_floor = time("BM_CopyFileFlushed") + time("BM_EvpDecryptInMemory");
+    if (command > 0 && floor > 0 && flushed_floor > 0) {
       std::printf("%s: decrypt_file / (copy + in-memory decrypt) = %.2f (at most %.2f)\n",
                   cipher.name, command / floor, kMaxRatio);
+      std::printf("%s: decrypt_file / (flushed copy + in-memory decrypt) = %.2f\n", cipher.name,
+                  command / flushed_floor);
     }
     const long growth = peak_growth_kib(cipher);
     std::printf("%s: peak resident growth of one call = %.1f MiB (at most %ld MiB)\n", cipher.name,

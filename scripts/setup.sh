@@ -9,11 +9,13 @@ build_packages=(
   zlib1g-dev liblzma-dev libbz2-dev libzstd-dev libdeflate-dev
   libcli11-dev libfmt-dev nlohmann-json3-dev
   libgtest-dev libgmock-dev libbenchmark-dev
+  libgtk-3-dev libwebkit2gtk-4.1-dev libbrotli-dev libx11-dev
 )
 test_packages=(
   clang-16 libclang-rt-16-dev clang-format
   python3 zip unzip zstd 7zip argon2 xz-utils bzip2 time
   chromium brotli
+  xvfb xauth xdotool webkit2gtk-driver dbus-daemon imagemagick fonts-dejavu-core
 )
 # The page is built with Node; Debian's own (18 on Debian 12) is enough, and a newer one
 # already on the machine is kept.

@@ -32,7 +32,7 @@ StreamingDocument write_streaming_document(const fs::path& path,
   return doc;
 }
 
-bool copy_file(const fs::path& input, const fs::path& output) {
+bool copy_file(const fs::path& input, const fs::path& output, Flush flush) {
   Bytes buffer(kChunkSize);
   const int in = ::open(input.c_str(), O_RDONLY | O_CLOEXEC);
   const int out = ::open(output.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
@@ -40,6 +40,7 @@ bool copy_file(const fs::path& input, const fs::path& output) {
   for (ssize_t got; ok && (got = ::read(in, buffer.data(), buffer.size())) != 0;) {
     ok = got > 0 && ::write(out, buffer.data(), static_cast<std::size_t>(got)) == got;
   }
+  if (ok && flush == Flush::ToDisk) ok = ::fsync(out) == 0;
   ::close(in);
   ::close(out);
   return ok;

@@ -44,8 +44,11 @@ StreamingDocument write_streaming_document(const std::filesystem::path& path,
                                            const testkit::DocumentRecipe& recipe,
                                            std::uint64_t size);
 
-// Copies `input` to `output` with a plain 1 MiB read/write loop; false if anything failed.
-bool copy_file(const std::filesystem::path& input, const std::filesystem::path& output);
+// Copies `input` to `output` with a plain 1 MiB read/write loop, then flushes the copy to disk
+// when `flush` says so; false if anything failed.
+enum class Flush { No, ToDisk };
+bool copy_file(const std::filesystem::path& input, const std::filesystem::path& output,
+               Flush flush = Flush::No);
 
 // Decrypts every chunk of the document's body in memory with bare EVP calls; false unless
 // every chunk authenticated.

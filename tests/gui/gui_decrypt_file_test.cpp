@@ -75,8 +75,8 @@ class DecryptFile : public testing::Test {
 
 // A document with every step passing, edited by a row to fail at one of them.
 struct DocumentEdit {
-  std::string from;
-  std::string to;
+  std::string from{};
+  std::string to{};
   bool damage_last_byte = false;  // the end of a streaming document's last chunk
 };
 
@@ -313,7 +313,10 @@ class DecryptSuccess : public DecryptFile, public testing::WithParamInterface<Su
 
 TEST_P(DecryptSuccess, WritesTheWholePlaintextUnderTheFreeName) {
   const SuccessCase& c = GetParam();
-  DocumentRecipe recipe{.cipher = c.cipher, .kdf = c.kdf, .layout = c.layout};
+  DocumentRecipe recipe;
+  recipe.cipher = c.cipher;
+  recipe.kdf = c.kdf;
+  recipe.layout = c.layout;
   recipe.file_name = c.file_name;
   const Bytes plaintext = plaintext_of_size(c.size);
   const std::string document =

@@ -73,10 +73,10 @@ TEST_P(ArgumentReading, RefusesTheFirstBadArgumentBeforeTheCommandRuns) {
   EXPECT_FALSE(std::filesystem::exists(dir / "decrypted.txt"));
 }
 
-const std::string kBadFilePath = "Invalid argument filePath for command decrypt_file: ";
-const std::string kBadPassword = "Invalid argument password for command decrypt_file: ";
-const std::string kBadOutputPath = "Invalid argument outputPath for command decrypt_file: ";
-const std::string kBadInfoPath = "Invalid argument filePath for command get_file_info: ";
+const std::string kBadFilePath = "invalid argument `filePath` for command `decrypt_file`: ";
+const std::string kBadPassword = "invalid argument `password` for command `decrypt_file`: ";
+const std::string kBadOutputPath = "invalid argument `outputPath` for command `decrypt_file`: ";
+const std::string kBadInfoPath = "invalid argument `filePath` for command `get_file_info`: ";
 
 INSTANTIATE_TEST_SUITE_P(
     Table, ArgumentReading,
@@ -108,9 +108,9 @@ INSTANTIATE_TEST_SUITE_P(
                      R"({"filePath":"PATH","password":"correct horse","outputPath":{}})",
                      kBadOutputPath + "expected a string or null, got object"},
         ArgumentCase{"NotAnObject", "decrypt_file", R"(["PATH","p"])",
-                     "Invalid arguments for command decrypt_file: expected one JSON object"},
+                     "invalid arguments for command `decrypt_file`: expected a JSON object"},
         ArgumentCase{"NotJson", "get_file_info", R"({"filePath":)",
-                     "Invalid arguments for command get_file_info: expected one JSON object"},
+                     "invalid arguments for command `get_file_info`: expected a JSON object"},
         ArgumentCase{"InfoMissingPath", "get_file_info", "{}", kBadInfoPath + "missing"},
         ArgumentCase{"InfoPathNumber", "get_file_info", R"({"filePath":1.5})",
                      kBadInfoPath + "expected a string, got number"},

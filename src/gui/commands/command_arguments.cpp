@@ -16,8 +16,8 @@ std::expected<CommandArguments, std::string> CommandArguments::parse(std::string
                                                                      std::string_view text) {
   json object = json::parse(text, nullptr, /*allow_exceptions=*/false);
   if (!object.is_object()) {
-    return std::unexpected("Invalid arguments for command " + std::string(command) +
-                           ": expected one JSON object");
+    return std::unexpected("invalid arguments for command `" + std::string(command) +
+                           "`: expected a JSON object");
   }
   return CommandArguments(command, std::move(object));
 }
@@ -44,8 +44,8 @@ std::expected<std::optional<std::string>, std::string> CommandArguments::optiona
 }
 
 std::string CommandArguments::refusal(std::string_view key, std::string_view reason) const {
-  return "Invalid argument " + std::string(key) + " for command " + command_ + ": " +
-         std::string(reason);
+  return "invalid argument `" + std::string(key) + "` for command `" + command_ +
+         "`: " + std::string(reason);
 }
 
 }  // namespace veltrane::gui

@@ -6,7 +6,6 @@
 #include <filesystem>
 #include <utility>
 
-#include "cli/output_name.hpp"
 #include "gui/commands/input_file.hpp"
 #include "gui/commands/unique_output_path.hpp"
 #include "ostrak/base64.hpp"
@@ -15,6 +14,7 @@
 #include "ostrak/file_source.hpp"
 #include "ostrak/key_derivation.hpp"
 #include "ostrak/loader.hpp"
+#include "ostrak/output_name.hpp"
 #include "ostrak/pending_file.hpp"
 #include "ostrak/streaming.hpp"
 
@@ -122,13 +122,13 @@ std::expected<fs::path, Failure> chosen_output_path(const std::string& file_path
   if (output_path) {
     chosen = *output_path;
   } else {
-    std::string name = cli::output_name_from_file_name(document.file_name);
+    std::string name = ostrak::output_name_from_file_name(document.file_name);
     if (name.empty() || name == "." || name == "..") name = kNameWithoutName;
     const fs::path folder = fs::path(file_path).parent_path();
     chosen = (folder.empty() ? fs::path(".") : folder) / name;
   }
-  // No file can have a NUL byte in its name; the system would cut the name there.
-  if (chosen.native().find('\0') != std::string::npos) {
+  // A NUL byte, in the name part or in a given path, would make the system write another file.
+  if (!ostrak::can_name_a_file(chosen.native())) {
     return std::unexpected(
         one_shot_write_failure(std::make_error_code(std::errc::invalid_argument)));
   }

@@ -5,8 +5,8 @@
 #include <string>
 
 #include "cli/input_path.hpp"
-#include "gui/commands/standin.hpp"
 #include "ostrak/zip.hpp"
+#include "platform/temporary_folder.hpp"
 
 namespace veltrane::gui {
 
@@ -23,7 +23,7 @@ bool named_as_zip(std::string_view path) {
 
 std::expected<std::filesystem::path, ostrak::OstrakError> extract_document_to_temporary(
     const std::string& zip_path) {
-  const auto temporary = standin::user_temp_directory();
+  const auto temporary = platform::user_temporary_folder();
   if (!temporary) return std::unexpected(ostrak::from_io_error(temporary.error()));
   return ostrak::extract_document_from_zip(zip_path, *temporary);
 }

@@ -1,0 +1,75 @@
+// Closing the window while a decryption runs: the process ends with status 0 at once, and
+// leaves neither the output nor a temporary file next to the document.
+import assert from 'node:assert/strict';
+import fs from 'node:fs/promises';
+import os from 'node:os';
+import path from 'node:path';
+import { after, before, test } from 'node:test';
+import { dropOntoWindow } from './support/drag_and_drop.mjs';
+import { makeDocument, PASSWORD } from './support/fixtures.mjs';
+import { openApp, sandboxFor, useDesktop } from './support/harness.mjs';
+import { clickButton, typePassword, waitForText } from './support/page.mjs';
+import { waitFor } from './support/processes.mjs';
+import { listFolder } from './support/sandbox.mjs';
+import { screenshotPage } from './support/screenshots.mjs';
+
+const on = useDesktop();
+
+// One large document for the file, linked into each test's folder: its decryption lasts long
+// enough to close the window in the middle of it.
+let fixtureFolder;
+let largeDocument;
+before(async () => {
+  fixtureFolder = await fs.mkdtemp(path.join(os.tmpdir(), 'veltrane-gui-closing-'));
+  largeDocument = await makeDocument(fixtureFolder, 'archive.cry', { fileName: 'archive.tar', streamingMib: 512 });
+});
+after(() => fs.rm(fixtureFolder, { recursive: true, force: true }));
+
+async function linkedDocument(sandbox) {
+  const document = path.join(sandbox.files, 'archive.cry');
+  await fs.link(largeDocument.path, document);
+  return document;
+}
+
+// Whether process `pid` has a file under `folder` open: the decryption reads the document and
+// writes its output there.
+async function hasFileOpenUnder(pid, folder) {
+  const fdFolder = `/proc/${pid}/fd`;
+  for (const fd of await fs.readdir(fdFolder)) {
+    const target = await fs.readlink(path.join(fdFolder, fd)).catch(() => '');
+    if (target.startsWith(folder + path.sep)) return true;
+  }
+  return false;
+}
+
+async function closeDuringDecryption(run, sandbox) {
+  const pid = await run.pid();
+  await waitFor(() => hasFileOpenUnder(pid, sandbox.files), { intervalMs: 5, what: 'the decryption to start' });
+  assert.equal(await run.closeWindow(), 0);
+  assert.deepEqual(await listFolder(sandbox.files), ['archive.cry']);
+}
+
+test('closing the window during a decrypt_file call exits 0 and leaves nothing behind', async (t) => {
+  const sandbox = await sandboxFor(t);
+  const document = await linkedDocument(sandbox);
+  const run = await openApp(on.desktop, sandbox);
+  await run.session.execute(
+    "window.daride.invoke('decrypt_file', { filePath: arguments[0], password: arguments[1], outputPath: null })",
+    [document, PASSWORD],
+  );
+  await closeDuringDecryption(run, sandbox);
+});
+
+test('closing the window while the page decrypts exits 0 and leaves nothing behind', async (t) => {
+  const sandbox = await sandboxFor(t);
+  const document = await linkedDocument(sandbox);
+  const run = await openApp(on.desktop, sandbox);
+  const { session } = run;
+  await dropOntoWindow(on.desktop, run, [document]);
+  await waitForText(session, 'Yes (512 chunks)');
+  await typePassword(session, PASSWORD);
+  await clickButton(session, 'Decrypt File');
+  await waitForText(session, 'Decrypting...');
+  await screenshotPage(session, '10-decrypting');
+  await closeDuringDecryption(run, sandbox);
+});
