@@ -70,8 +70,11 @@ describe('the decryption flow in a browser', () => {
     await page.getByRole('button', { name: 'Hide password' }).click()
     await harness.screenshot(page, '2-card-with-password')
 
+    const decryptHeight = async () => (await page.locator('.actions .btn-primary').boundingBox())?.height
+    const withPadlock = await decryptHeight()
     await decrypt.click()
     await page.getByText('Deriving encryption key...').waitFor()
+    await expect(decryptHeight(), 'the Decrypt button without its padlock').resolves.toBe(withPadlock)
     await page.getByText('Decrypting file...').waitFor()
     await page.getByText('50%').waitFor()
     await expect(page.getByRole('button', { name: 'Decrypting...' }).isDisabled()).resolves.toBe(true)
