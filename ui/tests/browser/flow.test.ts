@@ -100,7 +100,7 @@ describe('the decryption flow in a browser', () => {
     const page = await harness.open(config)
     await page.getByText('Drag & drop a file here').waitFor()
     await dropFiles(page)
-    await page.getByText('File Information').waitFor()
+    await page.getByRole('heading', { name: 'File Information', level: 2 }).waitFor()
     const field = page.getByLabel('Password', { exact: true })
     await field.fill('wrong horse')
     await field.press('Enter')
