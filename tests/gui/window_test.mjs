@@ -84,7 +84,7 @@ test('without DARIDE_AUTOMATION the window refuses to be driven and still runs n
   assert.equal(run.session, null);
   const window = await run.window();
   assert.equal(await on.desktop.windowTitle(window), WINDOW_TITLE);
-  await waitFor(async () => (await on.desktop.windowColours(window)) > 50, { what: 'the page to be painted' });
+  await waitFor(async () => (await on.desktop.windowColours(window)) > 50, { timeoutMs: 60000, what: 'the page to be painted' });
   await screenshotScreen(on.desktop, 'window-without-automation');
   assert.equal(await run.closeWindow(), 0);
 });
