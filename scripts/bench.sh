@@ -7,7 +7,12 @@ cd "$(dirname "$0")/.."
 scripts/setup.sh --test
 cmake --preset default >/dev/null
 cmake --build --preset default
+# The window's benchmark needs a display: a virtual one where there is none.
+display=()
+[[ -z "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]] && display=(xvfb-run -a -s "-screen 0 1280x1024x24")
 for bench in build/default/bench/*_bench; do
   printf '\n== %s\n' "$(basename "$bench")"
-  "$bench" "$@"
+  if [[ "$bench" == *gui_* ]]; then "${display[@]}" "$bench" "$@"; else "$bench" "$@"; fi
 done
+printf '\n== page size\n'
+scripts/page_size.sh

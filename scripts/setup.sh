@@ -9,7 +9,7 @@ build_packages=(
   zlib1g-dev liblzma-dev libbz2-dev libzstd-dev libdeflate-dev
   libcli11-dev libfmt-dev nlohmann-json3-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  libgtk-3-dev libx11-dev
+  libgtk-3-dev libwebkit2gtk-4.1-dev libbrotli-dev libx11-dev
 )
 test_packages=(
   clang-16 libclang-rt-16-dev clang-format

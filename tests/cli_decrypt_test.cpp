@@ -12,8 +12,10 @@
 
 #include <nlohmann/json.hpp>
 
+#include <chrono>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <thread>
 
@@ -408,32 +410,42 @@ TEST(CliDecrypt, FailedWriteKeepsThePreviousFileWhole) {
   EXPECT_EQ(box.work_listing(), (std::vector<std::string>{"doc.cry", "report.pdf"}));
 }
 
-// The executable stopped right after it created its first file in the work folder: the
-// temporary file that the output is written to. A document near the size limit gives a
-// write long enough to catch.
+// The executable, stopped while its output is pending: written in the work folder but not
+// yet given its name. A document near the size limit gives a write long enough to catch, yet
+// short, so a run that ended first is tried again a few times.
 class StoppedMidWrite {
  public:
-  StoppedMidWrite(const CliSandbox& box, const std::vector<std::string>& args) : box_(box) {
-    watch_ = ::inotify_init1(IN_CLOEXEC);
-    ::inotify_add_watch(watch_, box.work().c_str(), IN_CREATE);
-    pid_ = start(args);
-    for (pollfd created{watch_, POLLIN, 0}; ::poll(&created, 1, 50) != 1;) {
-      if (::waitpid(pid_, &status_, WNOHANG) == pid_) return;  // ended without writing
+  static constexpr int kAttempts = 5;
+
+  // `prepare` puts the work folder back as the test needs it before each attempt.
+  static std::unique_ptr<StoppedMidWrite> catch_one(const CliSandbox& box,
+                                                    const std::vector<std::string>& args,
+                                                    const std::function<void()>& prepare) {
+    for (int attempt = 0; attempt < kAttempts; ++attempt) {
+      prepare();
+      auto run = std::unique_ptr<StoppedMidWrite>(new StoppedMidWrite(box, args));
+      if (run->pending()) return run;
+      run->finish();
     }
-    ::kill(pid_, SIGSTOP);
-    running_ = true;
+    return nullptr;
   }
+
   ~StoppedMidWrite() {
     if (running_) finish(SIGKILL);
-    ::close(watch_);
   }
   StoppedMidWrite(const StoppedMidWrite&) = delete;
   StoppedMidWrite& operator=(const StoppedMidWrite&) = delete;
 
-  // The temporary file, when the program was caught before renaming it.
-  std::optional<fs::path> temporary() const {
-    for (const auto& name : box_.work_listing()) {
-      if (name.starts_with('.')) return box_.work() / name;
+  // The pending output as the program holds it open (through /proc, as it may have no name).
+  std::optional<fs::path> pending() const {
+    std::error_code gone;
+    const std::string folder = box_.work().string() + "/";
+    for (const auto& entry : fs::directory_iterator(fd_folder(), gone)) {
+      const fs::path target = fs::read_symlink(entry.path(), gone);
+      if (gone || !target.string().starts_with(folder)) continue;
+      const std::string name = target.string().substr(folder.size());
+      // An unnamed file shows as "#inode (deleted)"; the fallback's name is hidden.
+      if (name.ends_with(" (deleted)") || name.starts_with('.')) return entry.path();
     }
     return std::nullopt;
   }
@@ -449,6 +461,20 @@ class StoppedMidWrite {
   }
 
  private:
+  StoppedMidWrite(const CliSandbox& box, const std::vector<std::string>& args) : box_(box) {
+    pid_ = start(args);
+    running_ = true;
+    while (!pending()) {
+      if (::waitpid(pid_, &status_, WNOHANG) == pid_) {
+        running_ = false;  // ended without being caught
+        return;
+      }
+    }
+    ::kill(pid_, SIGSTOP);
+  }
+
+  fs::path fd_folder() const { return fs::path("/proc") / std::to_string(pid_) / "fd"; }
+
   pid_t start(const std::vector<std::string>& args) const {
     const testkit::CommandLine command(testkit::program_path(), args);
     const pid_t pid = ::fork();
@@ -466,7 +492,6 @@ class StoppedMidWrite {
   }
 
   const CliSandbox& box_;
-  int watch_ = -1;
   pid_t pid_ = -1;
   int status_ = 0;
   bool running_ = false;
@@ -479,15 +504,17 @@ std::string document_near_the_size_limit(const ostrak::Bytes& plaintext) {
   return testkit::make_document(recipe, plaintext);
 }
 
-// Ctrl-C while the output is being written: the temporary file never stays behind.
+// Ctrl-C while the output is being written takes effect once it has its name: no temporary
+// file stays behind, and the output is whole.
 TEST(CliDecrypt, InterruptedWriteLeavesNoTemporaryFile) {
   const CliSandbox box;
   const ostrak::Bytes plaintext = pattern(3'400'000);
   box.put("doc.cry", document_near_the_size_limit(plaintext));
 
-  StoppedMidWrite run(box, decrypt_args("doc.cry"));
-  if (!run.temporary()) GTEST_SKIP() << "the write had ended before the signal";
-  const int status = run.finish(SIGINT);
+  auto run = StoppedMidWrite::catch_one(box, decrypt_args("doc.cry"),
+                                        [&] { fs::remove(box.work() / "report.pdf"); });
+  ASSERT_NE(run, nullptr) << "the write ended before the signal in every attempt";
+  const int status = run->finish(SIGINT);
   EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGINT);
   EXPECT_EQ(box.work_listing(), (std::vector<std::string>{"doc.cry", "report.pdf"}));
   EXPECT_TRUE(testkit::read_file(box.work() / "report.pdf") == as_text(plaintext));
@@ -499,17 +526,103 @@ TEST(CliDecrypt, ReplacementIsNeverMoreReadableThanThePreviousFile) {
   const CliSandbox box;
   const ostrak::Bytes plaintext = pattern(3'400'000);
   box.put("doc.cry", document_near_the_size_limit(plaintext));
-  box.put("report.pdf", "owner only");
-  ::chmod((box.work() / "report.pdf").c_str(), 0600);
   constexpr auto kOwnerOnly = fs::perms::owner_read | fs::perms::owner_write;
 
-  StoppedMidWrite run(box, decrypt_args("doc.cry", {"-f", "-p", std::string(kPassword)}));
-  const auto temporary = run.temporary();
-  if (!temporary) GTEST_SKIP() << "the write had ended before it was seen";
-  EXPECT_EQ(fs::status(*temporary).permissions(), kOwnerOnly);
-  EXPECT_EQ(run.finish(), 0);
+  auto run = StoppedMidWrite::catch_one(
+      box, decrypt_args("doc.cry", {"-f", "-p", std::string(kPassword)}), [&] {
+        box.put("report.pdf", "owner only");
+        ::chmod((box.work() / "report.pdf").c_str(), 0600);
+      });
+  ASSERT_NE(run, nullptr) << "the write ended before it was seen in every attempt";
+  EXPECT_EQ(fs::status(*run->pending()).permissions(), kOwnerOnly);
+  EXPECT_EQ(run->finish(), 0);
   EXPECT_EQ(fs::status(box.work() / "report.pdf").permissions(), kOwnerOnly);
   EXPECT_TRUE(testkit::read_file(box.work() / "report.pdf") == as_text(plaintext));
+}
+
+// Without --force, a file that appears under the output name after the guard (here during
+// the key derivation) is kept, and the guard's message is given.
+TEST(CliDecrypt, AnOutputThatAppearsDuringTheDerivationIsKept) {
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    const CliSandbox box;
+    box.put("doc.cry", reference_document());
+    // The document is read and closed before the guard, which comes just before the
+    // derivation of a good part of a second.
+    const int watch = ::inotify_init1(IN_CLOEXEC);
+    ::inotify_add_watch(watch, (box.work() / "doc.cry").c_str(), IN_CLOSE_NOWRITE);
+    std::thread intruder([&] {
+      pollfd closed{watch, POLLIN, 0};
+      if (::poll(&closed, 1, 10'000) != 1) return;
+      std::this_thread::sleep_for(std::chrono::milliseconds(30));
+      box.put("report.pdf", "theirs");
+    });
+    const auto result = box.run(decrypt_args("doc.cry", {"-v", "-p", std::string(kPassword)}));
+    intruder.join();
+    ::close(watch);
+    if (result.out.find("  Output: report.pdf\n") == std::string::npos) continue;  // too early
+
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.err,
+              "Error: Output file 'report.pdf' already exists. Use --force to overwrite.\n");
+    EXPECT_EQ(testkit::read_file(box.work() / "report.pdf"), "theirs");
+    EXPECT_EQ(box.work_listing(), (std::vector<std::string>{"doc.cry", "report.pdf"}));
+    return;
+  }
+  FAIL() << "the output never appeared after the guard";
+}
+
+// A name part holding a NUL byte would write ".profile" while reporting another name: it
+// fails as a write, and nothing is written.
+TEST(CliDecrypt, ANameThatCannotNameAFileWritesNothing) {
+  const CliSandbox box;
+  using namespace std::string_literals;
+  box.put("doc.cry", edited(reference_document(),
+                            [](ordered_json& d) { d["fileName"] = "dir/.profile\0.txt"s; }));
+  const auto result = box.run(decrypt_args("doc.cry"));
+  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(result.err, "Error: Failed to write file: .profile\0.txt\n"s);
+  EXPECT_EQ(box.work_listing(), std::vector<std::string>{"doc.cry"});
+}
+
+// Where the folder takes no new file but the output may be written, --force writes it in
+// place; a replaced file keeps its owner and group where the process may keep them.
+TEST(CliDecrypt, ForceWritesInPlaceWhereTheFolderTakesNoNewFile) {
+  const CliSandbox box;
+  box.put("doc.cry", reference_document());
+  box.put("report.pdf", "old contents");
+  ::chmod((box.work() / "report.pdf").c_str(), 0666);
+  ::chmod(box.work().parent_path().c_str(), 0711);  // reachable for the unprivileged user
+  ::chmod(box.work().c_str(), 0555);
+
+  testkit::ProcessOptions options;
+  options.working_dir = box.work();
+  options.unprivileged = true;
+  const auto result =
+      testkit::run_process(testkit::program_path(),
+                           decrypt_args("doc.cry", {"-f", "-p", std::string(kPassword)}), options);
+  ::chmod(box.work().c_str(), 0755);
+  EXPECT_EQ(result.status, 0) << result.err;
+  EXPECT_TRUE(testkit::read_file(box.work() / "report.pdf") == as_text(small_plaintext()));
+  EXPECT_EQ(fs::status(box.work() / "report.pdf").permissions(), fs::perms(0666));
+  EXPECT_EQ(box.work_listing(), (std::vector<std::string>{"doc.cry", "report.pdf"}));
+}
+
+TEST(CliDecrypt, AReplacedFileKeepsItsOwnerAndGroup) {
+  if (::geteuid() != 0) GTEST_SKIP() << "only the superuser may give a file to another user";
+  const CliSandbox box;
+  box.put("doc.cry", reference_document());
+  box.put("report.pdf", "someone else's");
+  ASSERT_EQ(::chown((box.work() / "report.pdf").c_str(), 4321, 8765), 0);
+  ::chmod((box.work() / "report.pdf").c_str(), 0640);
+
+  const auto result = box.run(decrypt_args("doc.cry", {"-f", "-p", std::string(kPassword)}));
+  EXPECT_EQ(result.status, 0) << result.err;
+  struct stat status {};
+  ASSERT_EQ(::stat((box.work() / "report.pdf").c_str(), &status), 0);
+  EXPECT_EQ(status.st_uid, 4321u);
+  EXPECT_EQ(status.st_gid, 8765u);
+  EXPECT_EQ(status.st_mode & 07777, 0640u);
+  EXPECT_TRUE(testkit::read_file(box.work() / "report.pdf") == as_text(small_plaintext()));
 }
 
 TEST(CliDecrypt, OutputThroughLinksAndPipes) {

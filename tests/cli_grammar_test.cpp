@@ -132,13 +132,26 @@ TEST(CliGrammar, DecryptOptionsParseInAnyOrder) {
   }
 }
 
-// Until the desktop window exists, a bare start says so on one line.
-TEST(CliGrammar, BareStartReportsTheMissingDesktopApplication) {
-  const auto result = run({});
+// Without arguments the program opens its window; with no display to open it on (over ssh,
+// for instance) it says so on one line that points to the command line.
+TEST(CliGrammar, BareStartWithoutADisplayPointsToTheCommandLine) {
+  testkit::ProcessOptions no_display;
+  no_display.env = {{"DISPLAY", ""}, {"WAYLAND_DISPLAY", ""}};
+  const auto result = run_process(program_path(), {}, no_display);
   EXPECT_EQ(result.status, 1);
   EXPECT_EQ(result.out, "");
   EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 1) << result.err;
   EXPECT_TRUE(result.err.ends_with("\n"));
+  EXPECT_NE(result.err.find("--help"), std::string::npos) << result.err;
+}
+
+// A display that cannot be opened is a start-up fault of the window.
+TEST(CliGrammar, BareStartWithAnUnreachableDisplayIsAnInternalFault) {
+  testkit::ProcessOptions broken_display;
+  broken_display.env = {{"DISPLAY", ":4711"}, {"WAYLAND_DISPLAY", ""}};
+  const auto result = run_process(program_path(), {}, broken_display);
+  EXPECT_EQ(result.status, 101);
+  EXPECT_NE(result.err.find("failed to run the application"), std::string::npos) << result.err;
 }
 
 TEST(CliGrammar, ClosedStandardOutputIsHarmless) {

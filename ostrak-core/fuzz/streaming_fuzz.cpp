@@ -1,10 +1,10 @@
-// Streaming decryption of a body sealed here in 1 MiB chunks, then cut, damaged or given a
-// tag list that does not match it, as the input chooses. Whatever the change, the output
-// holds exactly the plaintext of the chunks that authenticated, and the call fails unless
-// every tag entry was matched by its chunk.
+// Streaming decryption of a body sealed here in chunks, then cut, damaged or given a tag list
+// that does not match it, as the input chooses. Whatever the change, the output holds exactly
+// the plaintext of the chunks that authenticated, and the call fails unless every tag entry
+// was matched by its chunk. The loop runs over memory with chunks of up to 4 KiB, which the
+// input chooses too: the 1 MiB of documents would cost a millisecond a chunk and explore
+// nothing more, as the loop never looks at the size.
 #include <openssl/evp.h>
-#include <sys/mman.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -14,12 +14,12 @@
 #include <string>
 #include <vector>
 
+#include "crypto/streaming_body.hpp"
 #include "ostrak/document.hpp"
 #include "ostrak/streaming.hpp"
 
 namespace {
 
-constexpr std::size_t kChunk = ostrak::kStreamingChunkSize;
 const std::uint8_t kKey[32] = {7, 7, 7};
 const std::uint8_t kNonce[12] = {9, 8, 7, 6, 5, 4, 3, 2, 1};
 const char kNonceText[] = "CQgHBgUEAwIBAAAA";  // kNonce in Base64
@@ -47,45 +47,30 @@ std::string seal(const EVP_CIPHER* cipher, std::uint8_t* chunk, std::size_t size
   return base64(tag, sizeof tag);
 }
 
-// An in-memory file that the decryptor opens by path, so that no disk is involved.
-struct MemoryFile {
-  int descriptor = memfd_create("streaming-fuzz", MFD_CLOEXEC);
-  std::string path() const { return "/proc/self/fd/" + std::to_string(descriptor); }
-  void replace(const ostrak::Bytes& bytes) const {
-    if (ftruncate(descriptor, 0) != 0 ||
-        pwrite(descriptor, bytes.data(), bytes.size(), 0) != static_cast<ssize_t>(bytes.size())) {
-      std::abort();
-    }
-  }
-  ostrak::Bytes contents() const {
-    ostrak::Bytes bytes(static_cast<std::size_t>(lseek(descriptor, 0, SEEK_END)));
-    if (pread(descriptor, bytes.data(), bytes.size(), 0) != static_cast<ssize_t>(bytes.size())) {
-      std::abort();
-    }
-    return bytes;
-  }
-};
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  if (size < 9) return 0;
-  static const MemoryFile input, output;
+  constexpr std::size_t kFixed = 10;  // the bytes that choose; the rest is the plaintext
+  if (size <= kFixed) return 0;
   const bool chacha = data[0] & 1;
-  const std::size_t full_chunks = data[1] % 3;
-  const std::size_t last_length = (data[2] | data[3] << 8) % 4096;
+  const std::size_t chunk = 1 + (data[1] | data[2] << 8) % 4096;
+  const std::size_t full_chunks = data[3] % 4;
+  const std::size_t last_length = (data[4] | data[5] << 8) % chunk;
   std::uint32_t where = 0;
-  std::memcpy(&where, data + 4, sizeof where);
+  std::memcpy(&where, data + 6, sizeof where);
   enum Change { None, Cut, Flip, DropTag, EmptyChunkTag, Trailing, BadTag };
   const auto change = static_cast<Change>((data[0] >> 1) % 7);
 
-  ostrak::Bytes body(full_chunks * kChunk + last_length);
-  for (std::size_t i = 0; i < body.size(); ++i) body[i] = data[8 + i % (size - 8)];
+  // The plaintext repeats the input's free bytes.
+  ostrak::Bytes body(full_chunks * chunk + last_length);
+  for (std::size_t at = 0; at < body.size(); at += size - kFixed) {
+    std::memcpy(body.data() + at, data + kFixed, std::min(size - kFixed, body.size() - at));
+  }
   const ostrak::Bytes plaintext = body;
   const EVP_CIPHER* cipher = chacha ? EVP_chacha20_poly1305() : EVP_aes_256_gcm();
   std::vector<std::string> tags;
-  for (std::size_t offset = 0; offset < body.size(); offset += kChunk) {
-    tags.push_back(seal(cipher, body.data() + offset, std::min(kChunk, body.size() - offset),
+  for (std::size_t offset = 0; offset < body.size(); offset += chunk) {
+    tags.push_back(seal(cipher, body.data() + offset, std::min(chunk, body.size() - offset),
                         static_cast<std::uint32_t>(tags.size())));
   }
 
@@ -102,13 +87,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       } else {
         body[at] ^= 0x40;
       }
-      kept = at / kChunk * kChunk;
+      kept = at / chunk * chunk;
       succeeds = false;
       break;
     case DropTag:
       if (tags.empty()) break;
       tags.pop_back();
-      kept = tags.size() * kChunk;
+      kept = tags.size() * chunk;
       break;
     case EmptyChunkTag:
       if (last_length == 0) {
@@ -120,29 +105,27 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       // Ignored after a full last chunk; after a short one they lengthen it.
       body.insert(body.end(), data, data + size);
       if (last_length != 0) {
-        kept = full_chunks * kChunk;
+        kept = full_chunks * chunk;
         succeeds = false;
       }
       break;
     case BadTag:
       if (tags.empty()) break;
       // Not the sealed tag, and often not Base64 at all.
-      tags[where % tags.size()] = std::string(reinterpret_cast<const char*>(data + 8), size - 8);
-      kept = where % tags.size() * kChunk;
+      tags[where % tags.size()] =
+          std::string(reinterpret_cast<const char*>(data + kFixed), size - kFixed);
+      kept = where % tags.size() * chunk;
       succeeds = false;
       break;
     case None:
       break;
   }
-  input.replace(body);
-
   ostrak::OstrakDoc document;
   document.cipher_algo = chacha ? ostrak::kCipherChaCha20Poly1305 : ostrak::kCipherAesGcm;
   document.key_nonce = kNonceText;
   document.chunk_tags = tags;
-  const auto result =
-      ostrak::decrypt_streaming_file(input.path(), document, kKey, output.path(), 0);
-  const ostrak::Bytes written = output.contents();
+  ostrak::Bytes written;
+  const auto result = ostrak::crypto::decrypt_streaming_body(body, document, kKey, written, chunk);
   if (result.has_value() != succeeds || written.size() != kept ||
       !std::equal(written.begin(), written.end(), plaintext.begin())) {
     std::abort();

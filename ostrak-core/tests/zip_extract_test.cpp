@@ -1,11 +1,15 @@
 // The .zip container: the signature test and the guarded extraction of the one .cry entry.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+
+#include <csignal>
 
 #include <fstream>
 #include <regex>
 
 #include "ostrak/zip.hpp"
+#include "zip/background_writer.hpp"
 #include "zip_archive_builder.hpp"
 
 namespace {
@@ -24,6 +28,17 @@ std::vector<fs::path> folders_in(const fs::path& base) {
   return found;
 }
 
+// The extraction's writer threads still in this process: none once a call has returned, on
+// any path. (Counting all threads would also count those that a sanitizer starts.)
+std::size_t writer_threads() {
+  std::size_t count = 0;
+  for (const auto& task : fs::directory_iterator("/proc/self/task")) {
+    count += testkit::read_file(task.path() / "comm") ==
+             std::string(ostrak::zip::BackgroundWriter::kThreadName) + "\n";
+  }
+  return count;
+}
+
 // Runs one extraction of `archive` from a fresh base folder inside a scratch folder, so
 // that anything written beside the base folder shows.
 struct Extraction {
@@ -34,6 +49,7 @@ struct Extraction {
   explicit Extraction(const std::string& archive) {
     testkit::write_file(scratch / "in.zip", archive);
     result = ostrak::extract_document_from_zip(scratch / "in.zip", base);
+    EXPECT_EQ(writer_threads(), 0u);
   }
 
   std::vector<fs::path> work_folders() const { return folders_in(base); }
@@ -380,6 +396,28 @@ TEST(ExtractDocument, RefusesAHugeDeclaredDirectoryOfASparseFile) {
     ASSERT_EQ(folders.size(), 1u);
     EXPECT_TRUE(fs::is_empty(folders[0]));
   }
+}
+
+// A write that fails midway, here at the file-size limit, fails the copy with its Io error
+// and leaves the partial file. Run in a child process, which the limit binds alone.
+TEST(ExtractDocumentDeathTest, ReportsAWriteThatFailsMidway) {
+  testkit::ScratchDir scratch;
+  testkit::write_file(
+      scratch / "in.zip",
+      ziptest::build_zip({ziptest::deflated_entry("doc.cry", std::string(3 << 20, 'd'))}));
+  const auto extract_under_limit = [&] {
+    std::signal(SIGXFSZ, SIG_IGN);
+    const rlimit limit{.rlim_cur = 1 << 20, .rlim_max = 1 << 20};
+    setrlimit(RLIMIT_FSIZE, &limit);
+    const auto result = ostrak::extract_document_from_zip(scratch / "in.zip", scratch / "base");
+    const bool reported =
+        !result.has_value() &&
+        result.error() == ostrak::OstrakError(ErrorKind::Io, "File too large (os error 27)");
+    const auto folders = folders_in(scratch / "base");
+    const bool partial = folders.size() == 1 && fs::file_size(folders[0] / "doc.cry") == 1 << 20;
+    std::_Exit(reported && partial && writer_threads() == 0 ? 0 : 1);
+  };
+  EXPECT_EXIT(extract_under_limit(), testing::ExitedWithCode(0), "");
 }
 
 // A folder cannot be opened as an archive file either: the same Io as a missing one.

@@ -5,21 +5,26 @@
 #include "cli/document_content.hpp"
 #include "cli/document_key.hpp"
 #include "cli/input_document.hpp"
-#include "cli/output_name.hpp"
 #include "cli/password_prompt.hpp"
 #include "cli/print.hpp"
-#include "platform/atomic_file.hpp"
+#include "ostrak/output_name.hpp"
+#include "platform/output_file.hpp"
 
 namespace veltrane::cli {
 namespace {
 
-// Anything already under the name counts, a folder too; links are followed.
+CliError already_exists(const std::string& output_path) {
+  return CliError("Output file '" + output_path + "' already exists. Use --force to overwrite.");
+}
+
+// Anything already under the name counts, a folder too; links are followed. A name that
+// cannot name a file has nothing under it: its write fails later.
 std::expected<void, CliError> guard_output(const std::string& output_path) {
+  if (!ostrak::can_name_a_file(output_path)) return {};
   std::error_code failure;
   const auto status = std::filesystem::status(output_path, failure);
   if (failure || !std::filesystem::exists(status)) return {};
-  return std::unexpected(
-      CliError("Output file '" + output_path + "' already exists. Use --force to overwrite."));
+  return std::unexpected(already_exists(output_path));
 }
 
 void print_document_lines(const ostrak::OstrakDoc& document, const std::string& output_path) {
@@ -29,14 +34,19 @@ void print_document_lines(const ostrak::OstrakDoc& document, const std::string& 
   print_line("  Output: " + output_path);
 }
 
-// The whole plaintext goes to a temporary file first, so that a failed write leaves any
-// earlier file under the output name as it was.
+// The plaintext reaches the output name only whole, so a failed write leaves any earlier
+// file there as it was. Without `force`, a file that appeared under the name since the guard
+// is kept and the guard's message given.
 std::expected<void, CliError> write_output(const std::string& output_path,
-                                           const ostrak::Bytes& plaintext) {
-  if (auto written = platform::write_file_atomically(output_path, plaintext); !written) {
-    return std::unexpected(CliError("Failed to write file: " + output_path, written.error()));
+                                           const ostrak::Bytes& plaintext, bool force) {
+  const auto written = platform::write_output_file(
+      output_path, plaintext,
+      force ? platform::ExistingOutput::Replace : platform::ExistingOutput::Keep);
+  if (written) return {};
+  if (!force && written.error() == std::errc::file_exists) {
+    return std::unexpected(already_exists(output_path));
   }
-  return {};
+  return std::unexpected(CliError("Failed to write file: " + output_path, written.error()));
 }
 
 }  // namespace
@@ -49,7 +59,7 @@ std::expected<void, CliError> cmd_decrypt(const std::string& input,
   if (!document) return std::unexpected(document.error());
 
   const std::string output_path =
-      output ? *output : output_name_from_file_name(document->file_name);
+      output ? *output : ostrak::output_name_from_file_name(document->file_name);
   if (!force) {
     if (auto free = guard_output(output_path); !free) return std::unexpected(free.error());
   }
@@ -64,7 +74,7 @@ std::expected<void, CliError> cmd_decrypt(const std::string& input,
   const auto plaintext = decrypt_document_content(*document, *key, verbose);
   if (!plaintext) return std::unexpected(plaintext.error());
 
-  if (auto written = write_output(output_path, *plaintext); !written) return written;
+  if (auto written = write_output(output_path, *plaintext, force); !written) return written;
   print_line("Successfully decrypted to: " + output_path);
   return {};
 }

@@ -6,6 +6,7 @@
 #include "cli/print.hpp"
 #include "ostrak/loader.hpp"
 #include "ostrak/zip.hpp"
+#include "platform/temporary_folder.hpp"
 
 namespace veltrane::cli {
 namespace {
@@ -31,13 +32,12 @@ std::expected<std::string, CliError> extract_from_zip(const std::string& input, 
   if (!*is_zip) return std::unexpected(CliError("Invalid ZIP file (magic bytes check failed)"));
 
   print_verbose(verbose, "Extracting .cry file from ZIP...");
-  std::error_code no_temp;
-  const fs::path temp_base = fs::temp_directory_path(no_temp);
-  if (no_temp) {
+  const auto temp_base = platform::user_temporary_folder();
+  if (!temp_base) {
     return std::unexpected(
-        CliError("Failed to extract .cry from ZIP", ostrak::from_io_error(no_temp)));
+        CliError("Failed to extract .cry from ZIP", ostrak::from_io_error(temp_base.error())));
   }
-  const auto extracted = ostrak::extract_document_from_zip(input, temp_base);
+  const auto extracted = ostrak::extract_document_from_zip(input, *temp_base);
   if (!extracted) {
     return std::unexpected(CliError("Failed to extract .cry from ZIP", extracted.error()));
   }

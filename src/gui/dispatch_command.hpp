@@ -4,14 +4,9 @@
 #include <functional>
 #include <string>
 
-namespace veltrane::gui {
+#include "gui/commands/command_reply.hpp"
 
-// One answer to the page: a resolved call carries the result as JSON text, a rejected one a
-// plain text.
-struct Reply {
-  bool resolved;
-  std::string text;
-};
+namespace veltrane::gui {
 
 // Answers the page exactly once, from whichever thread finishes the work.
 using Responder = std::function<void(Reply)>;

@@ -7,16 +7,17 @@
 #include <cerrno>
 #include <cstdio>
 
+#include "ostrak/bytes.hpp"
+#include "ostrak/detail/posix.hpp"
+
 namespace veltrane::platform {
 namespace {
 
-void write_all(int fd, std::string_view text) noexcept {
-  while (!text.empty()) {
-    const ssize_t written = ::write(fd, text.data(), text.size());
-    if (written < 0 && errno == EINTR) continue;
-    if (written <= 0) return;
-    text.remove_prefix(static_cast<std::size_t>(written));
-  }
+namespace posix = ostrak::detail::posix;
+
+// A failed write is dropped: there is nowhere left to report it.
+void write_text(int descriptor, std::string_view text) noexcept {
+  (void)posix::write_all(descriptor, ostrak::as_bytes(text));
 }
 
 }  // namespace
@@ -24,10 +25,13 @@ void write_all(int fd, std::string_view text) noexcept {
 void protect_standard_streams() noexcept {
   for (int fd = 0; fd <= 2; ++fd) {
     if (::fcntl(fd, F_GETFD) == -1 && errno == EBADF) {
-      const int null_fd = ::open("/dev/null", fd == 0 ? O_RDONLY : O_WRONLY);
-      if (null_fd >= 0 && null_fd != fd) {
-        ::dup2(null_fd, fd);
-        ::close(null_fd);
+      const auto null_fd = posix::open_file("/dev/null", fd == 0 ? O_RDONLY : O_WRONLY);
+      if (!null_fd) continue;
+      if (*null_fd == fd) {
+        ::fcntl(fd, F_SETFD, 0);  // a standard stream stays open for the programs we start
+      } else {
+        ::dup2(*null_fd, fd);
+        (void)posix::close_descriptor(*null_fd);
       }
     }
   }
@@ -36,17 +40,16 @@ void protect_standard_streams() noexcept {
 
 void write_stdout(std::string_view text) noexcept {
   std::fflush(stdout);
-  write_all(STDOUT_FILENO, text);
+  write_text(STDOUT_FILENO, text);
 }
 
 void write_stderr(std::string_view text) noexcept {
   std::fflush(stderr);
-  write_all(STDERR_FILENO, text);
+  write_text(STDERR_FILENO, text);
 }
 
 std::expected<void, std::error_code> flush_stdout() noexcept {
-  if (std::fflush(stdout) != 0)
-    return std::unexpected(std::error_code(errno, std::system_category()));
+  if (std::fflush(stdout) != 0) return std::unexpected(posix::last_error());
   return {};
 }
 

@@ -30,4 +30,9 @@ void report_internal_faults() noexcept {
   std::set_terminate(end_with_internal_fault);
 }
 
+void end_with_internal_fault(std::string_view message) noexcept {
+  write_stderr("internal error: " + std::string(message) + "\n");
+  std::_Exit(kInternalFaultStatus);
+}
+
 }  // namespace veltrane::platform

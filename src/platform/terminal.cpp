@@ -5,29 +5,18 @@
 #include <unistd.h>
 
 #include <array>
-#include <cerrno>
 #include <csignal>
+#include <cstdint>
+#include <span>
+
+#include "ostrak/detail/file_descriptor.hpp"
+#include "ostrak/detail/posix.hpp"
 
 namespace veltrane::platform {
 namespace {
 
-std::error_code last_error() {
-  return {errno, std::system_category()};
-}
-
-class Descriptor {
- public:
-  explicit Descriptor(int fd) noexcept : fd_(fd) {}
-  ~Descriptor() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  Descriptor(const Descriptor&) = delete;
-  Descriptor& operator=(const Descriptor&) = delete;
-  int get() const noexcept { return fd_; }
-
- private:
-  int fd_;
-};
+using ostrak::detail::FileDescriptor;
+using ostrak::detail::posix::last_error;
 
 // A signal that ends the process while echo is off (Ctrl-C, a hang-up) must not leave the
 // terminal silent: its handler puts the saved mode back, then lets the signal do its work.
@@ -89,14 +78,13 @@ class EchoOff {
 };
 
 // One byte at a time, so that nothing after the line break is taken from the terminal.
-std::expected<std::string, std::error_code> read_line(int fd) {
+std::expected<std::string, std::error_code> read_line(FileDescriptor& terminal) {
   std::string line;
-  for (char byte = 0; byte != '\n';) {
-    const ssize_t got = ::read(fd, &byte, 1);
-    if (got < 0 && errno == EINTR) continue;
-    if (got < 0) return std::unexpected(last_error());
-    if (got == 0) break;
-    line.push_back(byte);
+  for (std::uint8_t byte = 0; byte != '\n';) {
+    const auto got = terminal.read(std::span(&byte, 1));
+    if (!got) return std::unexpected(got.error());
+    if (*got == 0) break;
+    line.push_back(static_cast<char>(byte));
   }
   return line;
 }
@@ -104,11 +92,11 @@ std::expected<std::string, std::error_code> read_line(int fd) {
 }  // namespace
 
 std::expected<std::string, std::error_code> read_hidden_terminal_line() {
-  const Descriptor terminal(::open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC));
-  if (terminal.get() < 0) return std::unexpected(last_error());
-  EchoOff echo_off(terminal.get());
+  auto terminal = FileDescriptor::open("/dev/tty", O_RDWR | O_NOCTTY);
+  if (!terminal) return std::unexpected(terminal.error());
+  EchoOff echo_off(terminal->native());
   if (auto engaged = echo_off.engage(); !engaged) return std::unexpected(engaged.error());
-  return read_line(terminal.get());
+  return read_line(*terminal);
 }
 
 }  // namespace veltrane::platform

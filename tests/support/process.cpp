@@ -1,6 +1,7 @@
 #include "process.hpp"
 
 #include <fcntl.h>
+#include <grp.h>
 #include <poll.h>
 #include <signal.h>
 #include <stdlib.h>
@@ -53,6 +54,12 @@ ProcessResult run_process(const std::string& program, const std::vector<std::str
     ::setsid();  // no controlling terminal: the password prompt must not find one
     if (options.working_dir && ::chdir(options.working_dir->c_str()) != 0) ::_exit(127);
     for (const auto& [name, value] : options.env) ::setenv(name.c_str(), value.c_str(), 1);
+    if (options.unprivileged && ::geteuid() == 0) {
+      constexpr id_t kNobody = 65534;
+      if (::setgroups(0, nullptr) != 0 || ::setgid(kNobody) != 0 || ::setuid(kNobody) != 0) {
+        ::_exit(127);
+      }
+    }
     ::execv(command.program(), command.argv());
     ::_exit(127);
   }

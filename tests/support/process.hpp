@@ -20,6 +20,9 @@ struct ProcessOptions {
   std::map<std::string, std::string> env;  // set on top of the test's own environment
   std::string stdin_data;                  // stdin is a pipe holding this, then closed
   bool close_stdout = false;               // start with standard output already closed
+  // Tests that run as root start the program as the unprivileged user "nobody", so that file
+  // permissions bind it; other tests start it as themselves.
+  bool unprivileged = false;
 };
 
 // A command line in the form execv(2) takes: the program, its arguments, then a null.

@@ -37,22 +37,25 @@ std::expected<std::size_t, OstrakError> read_chunk(ByteSource& source,
   return arrived;
 }
 
-// A body held in memory, read from its start.
+// A body held in memory.
 class MemoryBody final : public ByteSource {
  public:
-  explicit MemoryBody(ByteView bytes) noexcept : rest_(bytes) {}
-  std::expected<void, std::error_code> seek(std::uint64_t) override {
-    return std::unexpected(std::make_error_code(std::errc::invalid_seek));
+  explicit MemoryBody(ByteView bytes) noexcept : bytes_(bytes) {}
+  std::expected<void, std::error_code> seek(std::uint64_t offset) override {
+    position_ = std::min<std::uint64_t>(offset, bytes_.size());
+    return {};
   }
   std::expected<std::size_t, std::error_code> read(std::span<std::uint8_t> out) override {
-    const std::size_t count = std::min(out.size(), rest_.size());
-    std::ranges::copy(rest_.first(count), out.begin());
-    rest_ = rest_.subspan(count);
+    const ByteView rest = bytes_.subspan(position_);
+    const std::size_t count = std::min(out.size(), rest.size());
+    std::ranges::copy(rest.first(count), out.begin());
+    position_ += count;
     return count;
   }
 
  private:
-  ByteView rest_;
+  ByteView bytes_;
+  std::size_t position_ = 0;
 };
 
 class AppendToBytes final : public crypto::PlaintextSink {

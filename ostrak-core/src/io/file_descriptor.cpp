@@ -18,8 +18,9 @@ std::expected<FileDescriptor, std::error_code> FileDescriptor::open(
   return FileDescriptor(*descriptor);
 }
 
-std::expected<FileDescriptor, std::error_code> FileDescriptor::open_at(
-    const FileDescriptor& folder, const char* path, int flags, mode_t permissions) {
+std::expected<FileDescriptor, std::error_code> FileDescriptor::open_at(const FileDescriptor& folder,
+                                                                       const char* path, int flags,
+                                                                       mode_t permissions) {
   const auto descriptor = posix::open_file_at(folder.descriptor_, path, flags, permissions);
   if (!descriptor) return std::unexpected(descriptor.error());
   return FileDescriptor(*descriptor);

@@ -110,7 +110,8 @@ std::expected<void, std::error_code> link_replacing(int file, int folder, const 
 }
 
 mode_t read_umask() {
-  // Linux 4.7 and later report it without changing it, which no other thread would notice.
+  // /proc shows the mask (Linux 4.7 and later). Setting it to read it back would also touch
+  // the files other threads create meanwhile, so only an older kernel takes that way.
   std::ifstream status("/proc/self/status");
   for (std::string line; std::getline(status, line);) {
     if (line.starts_with("Umask:"))

@@ -3,7 +3,7 @@
 #include <sys/stat.h>
 #include <uuid/uuid.h>
 
-#include <cerrno>
+#include "ostrak/detail/posix.hpp"
 
 namespace ostrak::zip {
 
@@ -21,7 +21,7 @@ std::expected<void, std::error_code> create_work_folder(const std::filesystem::p
   if (failure) return std::unexpected(failure);
   // Made with its final mode, never widened for a moment.
   if (::mkdir(folder.c_str(), 0700) != 0) {
-    return std::unexpected(std::error_code(errno, std::system_category()));
+    return std::unexpected(detail::posix::last_error());
   }
   return {};
 }

@@ -28,6 +28,17 @@ function reasonText(reason: unknown): string {
   return String(reason)
 }
 
+type Settled<T> = { ok: true; value: T } | { ok: false; reason: unknown }
+
+/** A native answer or its rejection, as one value, so both can be checked for staleness first. */
+async function settle<T>(call: Promise<T>): Promise<Settled<T>> {
+  try {
+    return { ok: true, value: await call }
+  } catch (reason) {
+    return { ok: false, reason }
+  }
+}
+
 /** Folder part of a path: the text before the last "/" or "\", or "" when there is none. */
 export function directoryOf(path: string): string {
   const cut = Math.max(path.lastIndexOf('/'), path.lastIndexOf('\\'))
@@ -87,16 +98,22 @@ export function useDecryptionFlow() {
     clearMessages()
     password.value = ''
     fileDirectory.value = directoryOf(path)
-    try {
-      const info = await native.invoke<FileInfoResult>('get_file_info', { filePath: path })
-      if (mine !== selection) return
-      fileInfo.value = info
-      if (isCertificateMode(info)) errorKey.value = 'errors.certificateMode'
-    } catch (reason) {
-      if (mine !== selection) return
+    const answer = await settle(native.invoke<FileInfoResult>('get_file_info', { filePath: path }))
+    if (mine !== selection) return
+    if (answer.ok) {
+      fileInfo.value = answer.value
+      if (isCertificateMode(answer.value)) errorKey.value = 'errors.certificateMode'
+    } else {
       errorKey.value = 'errors.failedToRead'
-      errorDetails.value = reasonText(reason)
+      errorDetails.value = reasonText(answer.reason)
     }
+  }
+
+  /** A failed attempt: the red box, and an empty field for the next try. */
+  function failDecryption(details: string | null): void {
+    errorKey.value = 'errors.decryptionFailed'
+    errorDetails.value = details
+    password.value = ''
   }
 
   async function handleDecrypt(): Promise<void> {
@@ -110,33 +127,24 @@ export function useDecryptionFlow() {
       if (progress.value < PROGRESS_HOLD) progress.value += PROGRESS_STEP
     }, PROGRESS_TICK_MS)
 
-    let outcome: { result: DecryptResult } | { reason: unknown }
-    try {
-      outcome = {
-        result: await native.invoke<DecryptResult>('decrypt_file', {
-          filePath: selectedPath.value,
-          password: password.value,
-          outputPath: null,
-        }),
-      }
-    } catch (reason) {
-      outcome = { reason }
-    }
+    const answer = await settle(
+      native.invoke<DecryptResult>('decrypt_file', {
+        filePath: selectedPath.value,
+        password: password.value,
+        outputPath: null,
+      }),
+    )
     if (mine !== selection) return
     stopProgress()
-    if ('reason' in outcome) {
-      errorKey.value = 'errors.decryptionFailed'
-      errorDetails.value = reasonText(outcome.reason)
-      password.value = ''
-    } else if (outcome.result.success) {
+    if (!answer.ok) {
+      failDecryption(reasonText(answer.reason))
+    } else if (answer.value.success) {
       progress.value = 100
       successKey.value = 'decrypt.success'
-      decryptedPath.value = outcome.result.output_path
+      decryptedPath.value = answer.value.output_path
     } else {
       progress.value = 100
-      errorKey.value = 'errors.decryptionFailed'
-      errorDetails.value = outcome.result.error_message || null
-      password.value = ''
+      failDecryption(answer.value.error_message || null)
     }
     isDecrypting.value = false
   }

@@ -65,7 +65,8 @@ describe('message catalogs', () => {
     const { t } = i18n.global
     expect(t('app.version', { version: '2.2.0' }, { locale: 'en' })).toBe('v2.2.0')
     expect(t('fileInfo.chunks', { count: 12 }, { locale: 'de' })).toBe('12 Blöcke')
-    expect(t('fileInfo.chunks', { count: '' }, { locale: 'en' })).toBe(' chunks')
+    expect(t('fileInfo.chunks', { count: null }, { locale: 'en' })).toBe(' chunks')
+    expect(t('app.version', {}, { locale: 'en' })).toBe('v')
     expect(t('update.available', { version: '2.3.0' }, { locale: 'fr' })).toBe('Nouvelle version (2.3.0) disponible')
   })
 })

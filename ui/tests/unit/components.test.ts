@@ -2,6 +2,7 @@ import { flushPromises, mount } from '@vue/test-utils'
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest'
 import DecryptionView from '../../src/components/DecryptionView.vue'
 import FileInfo from '../../src/components/FileInfo.vue'
+import FileSelector from '../../src/components/FileSelector.vue'
 import LanguageSelector from '../../src/components/LanguageSelector.vue'
 import ProgressBar from '../../src/components/ProgressBar.vue'
 import { DRAG_EVENTS } from '../../src/composables/useFileChoice'
@@ -104,6 +105,25 @@ describe('DecryptionView', () => {
   it('shows the version in the footer', async () => {
     const wrapper = await mountView()
     expect(wrapper.find('.footer').text()).toContain('Veltrane Daride v2.2.0')
+  })
+})
+
+describe('FileSelector', () => {
+  it('ends a drop subscription that is set up only after it was removed', async () => {
+    const daride = window.daride!
+    const shellInvoke = daride.invoke
+    let openGate = () => {}
+    const gate = new Promise<void>((resolve) => (openGate = resolve))
+    daride.invoke = async (command, args) => {
+      if (command === 'plugin:event|listen') await gate
+      return shellInvoke(command, args)
+    }
+    const wrapper = mount(FileSelector, { global })
+    wrapper.unmount()
+    openGate()
+    await flushPromises()
+    for (const event of Object.values(DRAG_EVENTS)) expect(fake().listeners(event)).toBe(0)
+    expect(fake().calls.filter((call) => call.command === 'plugin:event|unlisten')).toHaveLength(3)
   })
 })
 

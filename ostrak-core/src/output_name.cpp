@@ -1,6 +1,6 @@
-#include "cli/output_name.hpp"
+#include "ostrak/output_name.hpp"
 
-namespace veltrane::cli {
+namespace ostrak {
 namespace {
 
 bool is_ascii_letter(char c) noexcept {
@@ -20,4 +20,8 @@ std::string output_name_from_file_name(std::string_view file_name) {
   return std::string(file_name);
 }
 
-}  // namespace veltrane::cli
+bool can_name_a_file(std::string_view name) noexcept {
+  return name.find('\0') == std::string_view::npos;
+}
+
+}  // namespace ostrak

@@ -1,0 +1,20 @@
+#include "gui/commands/file_info_result.hpp"
+
+#include "gui/commands/json_text.hpp"
+
+namespace veltrane::gui {
+std::string file_info_result_to_json(const FileInfoResult& result) {
+  return compact_json_text({
+      {"version", result.version},
+      {"cipher_algo", result.cipher_algo},
+      {"encryption_mode", result.encryption_mode},
+      {"kdf_algo", value_or_null(result.kdf_algo)},
+      {"file_name", result.file_name},
+      {"is_streaming", result.is_streaming},
+      {"chunk_count", value_or_null(result.chunk_count)},
+      {"encrypted_size", result.encrypted_size},
+      {"supports_certificate", result.supports_certificate},
+  });
+}
+
+}  // namespace veltrane::gui

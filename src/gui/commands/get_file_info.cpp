@@ -1,0 +1,79 @@
+#include "gui/commands/get_file_info.hpp"
+
+#include <filesystem>
+
+#include "gui/commands/input_file.hpp"
+#include "ostrak/loader.hpp"
+#include "ostrak/streaming.hpp"
+#include "ostrak/zip.hpp"
+
+namespace veltrane::gui {
+namespace {
+
+namespace fs = std::filesystem;
+using ostrak::OstrakDoc;
+
+std::unexpected<std::string> refuse(std::string text) {
+  return std::unexpected(std::move(text));
+}
+
+// The .cry to load: the one inside a .zip (by name, in any letter case), or the input itself,
+// whatever its extension.
+std::expected<fs::path, std::string> document_path_of(const std::string& file_path) {
+  if (!named_as_zip(file_path)) return fs::path(file_path);
+  const auto is_zip = ostrak::is_zip_file(file_path);
+  if (!is_zip || !*is_zip) return refuse("Invalid ZIP file");
+  const auto extracted = extract_document_to_temporary(file_path);
+  if (!extracted) {
+    return refuse("Failed to extract .cry from ZIP: " + ostrak::message(extracted.error()));
+  }
+  return *extracted;
+}
+
+// The streaming body's length, or three quarters of the Base64 text (padding counted).
+std::uint64_t encrypted_size(const OstrakDoc& document, bool is_streaming) {
+  if (is_streaming) {
+    return document.chunk_tags
+               ? document.chunk_tags->size() * std::uint64_t{ostrak::kStreamingChunkSize}
+               : 0;
+  }
+  return std::uint64_t{document.content.size()} * 3 / 4;
+}
+
+FileInfoResult summary_of(const OstrakDoc& document) {
+  const bool is_streaming = document.streaming_mode.value_or(false);
+  return {
+      .version = document.version,
+      .cipher_algo = document.cipher_algo,
+      .encryption_mode = document.encryption_mode,
+      .kdf_algo = document.pbkdf ? std::optional(document.pbkdf->algorithm) : std::nullopt,
+      .file_name = document.file_name,
+      .is_streaming = is_streaming,
+      .chunk_count = document.chunk_tags ? std::optional<std::uint64_t>(document.chunk_tags->size())
+                                         : std::nullopt,
+      .encrypted_size = encrypted_size(document, is_streaming),
+      .supports_certificate =
+          document.encryption_mode == ostrak::kModeCertificate && document.dwix.has_value(),
+  };
+}
+
+}  // namespace
+
+std::expected<FileInfoResult, std::string> get_file_info(const std::string& file_path) {
+  if (!input_is_there(file_path)) return refuse("File not found");
+  const auto document_path = document_path_of(file_path);
+  if (!document_path) return std::unexpected(document_path.error());
+  const auto document = ostrak::load_document(*document_path);
+  if (!document) return refuse("Failed to parse .cry file: " + ostrak::message(document.error()));
+  return summary_of(*document);
+}
+
+Reply get_file_info_command(const CommandArguments& arguments) {
+  const auto file_path = arguments.string("filePath");
+  if (!file_path) return {false, file_path.error()};
+  const auto info = get_file_info(*file_path);
+  if (!info) return {false, info.error()};
+  return {true, file_info_result_to_json(*info)};
+}
+
+}  // namespace veltrane::gui

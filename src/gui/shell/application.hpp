@@ -1,0 +1,18 @@
+// The GTK application: the main loop and its one window.
+#pragma once
+
+#include <expected>
+#include <string>
+
+#include "gui/shell/app_context.hpp"
+
+namespace veltrane::gui::shell {
+
+// Whether the environment names a display to open a window on (DISPLAY or WAYLAND_DISPLAY).
+bool display_named(const EnvironmentReader& environment);
+
+// Opens the window when the main loop is first ready and runs the loop until the window
+// closes. Fails, before any window, when GTK cannot start (no display can be opened).
+std::expected<void, std::string> run_application(const AppContext& app);
+
+}  // namespace veltrane::gui::shell

@@ -1,0 +1,12 @@
+// plugin:app: the application's own information.
+#include "gui/shell/page_reply.hpp"
+#include "gui/shell/plugins/plugins.hpp"
+#include "gui/shell/settings.hpp"
+
+namespace veltrane::gui::shell {
+
+void app_version(const nlohmann::json&, PluginContext&, const Responder& respond) {
+  resolve_with(respond, kAppSettings.version);
+}
+
+}  // namespace veltrane::gui::shell

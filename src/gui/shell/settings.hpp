@@ -1,0 +1,42 @@
+// The desktop application's settings, fixed when the executable is built.
+#pragma once
+
+#include <string_view>
+
+namespace veltrane::gui::shell {
+
+struct WindowSettings {
+  std::string_view label;
+  std::string_view title;
+  std::string_view page;  // the path of the main page among the embedded files
+  int width;              // logical pixels
+  int height;
+};
+
+struct AppSettings {
+  std::string_view product_name;
+  std::string_view version;
+  std::string_view package_name;
+  std::string_view description;
+  std::string_view author;
+  std::string_view identifier;  // reverse-domain: the GTK application and desktop entry id
+  std::string_view scheme;      // the page's own scheme: the page lives at scheme://localhost/
+  WindowSettings window;
+};
+
+inline constexpr AppSettings kAppSettings = {
+    .product_name = "Veltrane Daride",
+    .version = VELTRANE_APP_VERSION,  // from the build, which also stamps the package
+    .package_name = "vizaraze-vizedo",
+    .description = "Veltrane Daride - Decrypt your encrypted files securely",
+    .author = "Veltrane",
+    .identifier = "com.veltrane.Daride",
+    .scheme = "app",
+    .window = {.label = "main",
+               .title = "Veltrane Daride",
+               .page = "/index.html",
+               .width = 800,
+               .height = 750},
+};
+
+}  // namespace veltrane::gui::shell

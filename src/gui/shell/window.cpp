@@ -1,0 +1,85 @@
+#include "gui/shell/window.hpp"
+
+#include <webkit2/webkit2.h>
+
+#include <string>
+
+#include "gui/shell/asset_scheme.hpp"
+#include "gui/shell/automation.hpp"
+#include "gui/shell/channel.hpp"
+#include "gui/shell/drops.hpp"
+#include "gui/shell/events.hpp"
+#include "gui/shell/navigation.hpp"
+#include "gui/shell/settings.hpp"
+#include "gui/shell/web_context.hpp"
+#include "gui/shell/window_icon.hpp"
+
+namespace veltrane::gui::shell {
+namespace {
+
+// What the window's signal handlers share; freed with the window.
+struct WindowState {
+  explicit WindowState(GtkWindow* window, WebKitWebView* view)
+      : events(view), plugins{window, events} {}
+  EventRegistry events;
+  PluginContext plugins;
+};
+
+GdkPixbuf* icon_pixbuf() {
+  const auto icon = window_icon_image();
+  return gdk_pixbuf_new_from_data(icon.pixels.data(), GDK_COLORSPACE_RGB, TRUE, 8, icon.width,
+                                  icon.height, icon.width * 4, nullptr, nullptr);
+}
+
+WebKitUserContentManager* content_with_client(const AppContext& app) {
+  WebKitUserContentManager* content = webkit_user_content_manager_new();
+  WebKitUserScript* client =
+      webkit_user_script_new(app.client_script.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                             WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
+  webkit_user_content_manager_add_script(content, client);
+  webkit_user_script_unref(client);
+  return content;
+}
+
+// A new page makes its subscriptions again; the old page's are gone with it.
+void forget_old_page(WebKitWebView*, WebKitLoadEvent event, gpointer events) {
+  if (event == WEBKIT_LOAD_COMMITTED) static_cast<EventRegistry*>(events)->clear();
+}
+
+}  // namespace
+
+void open_main_window(GtkApplication* application, const AppContext& app) {
+  GtkWidget* window = gtk_application_window_new(application);
+  const std::string title(kAppSettings.window.title);
+  gtk_window_set_title(GTK_WINDOW(window), title.c_str());
+  gtk_window_set_default_size(GTK_WINDOW(window), kAppSettings.window.width,
+                              kAppSettings.window.height);
+  GdkPixbuf* icon = icon_pixbuf();
+  gtk_window_set_icon(GTK_WINDOW(window), icon);
+  g_object_unref(icon);
+
+  WebKitWebContext* context = create_web_context(app);
+  WebKitUserContentManager* content = content_with_client(app);
+  // The automation flag is fixed when the view is created, so the view is created for it.
+  auto* view = WEBKIT_WEB_VIEW(
+      g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context, "user-content-manager", content,
+                   "is-controlled-by-automation", app.automation ? TRUE : FALSE, nullptr));
+  if (app.automation) allow_automation(context, view);
+
+  auto* state = new WindowState(GTK_WINDOW(window), view);
+  g_object_set_data_full(G_OBJECT(window), "veltrane-window-state", state,
+                         [](gpointer state) { delete static_cast<WindowState*>(state); });
+  open_channel(content, view, state->plugins, app.channel_key);
+  g_object_unref(content);
+  g_object_unref(context);
+  forward_drops(view, state->events);
+  guard_navigation(view);
+  g_signal_connect(view, "load-changed", G_CALLBACK(forget_old_page), &state->events);
+  g_signal_connect_swapped(view, "close", G_CALLBACK(gtk_widget_destroy), window);
+
+  gtk_container_add(GTK_CONTAINER(window), GTK_WIDGET(view));
+  webkit_web_view_load_uri(view, page_uri(kAppSettings.window.page).c_str());
+  gtk_widget_show_all(window);
+}
+
+}  // namespace veltrane::gui::shell

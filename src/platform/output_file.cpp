@@ -1,0 +1,136 @@
+#include "platform/output_file.hpp"
+
+#include <fcntl.h>
+#include <pthread.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <optional>
+
+#include "ostrak/detail/file_descriptor.hpp"
+#include "ostrak/pending_file.hpp"
+
+namespace veltrane::platform {
+namespace {
+
+namespace fs = std::filesystem;
+using ostrak::PendingFile;
+using ostrak::Publish;
+
+constexpr int kMaxLinkHops = 40;
+
+// Through links, the file they lead to is what gets written (or created, when the last link
+// dangles), as writing through the name would do.
+std::expected<fs::path, std::error_code> link_target(fs::path path) {
+  for (int hop = 0; hop < kMaxLinkHops; ++hop) {
+    std::error_code failure;
+    if (!fs::is_symlink(path, failure)) return path;
+    const fs::path next = fs::read_symlink(path, failure);
+    if (failure) return std::unexpected(failure);
+    path = next.is_absolute() ? next : path.parent_path() / next;
+  }
+  return std::unexpected(std::make_error_code(std::errc::too_many_symbolic_link_levels));
+}
+
+std::optional<struct stat> status_of(const fs::path& path) {
+  struct stat status {};
+  if (::stat(path.c_str(), &status) != 0) return std::nullopt;
+  return status;
+}
+
+fs::path folder_of(const fs::path& path) {
+  return path.has_parent_path() ? path.parent_path() : fs::path(".");
+}
+
+// Signals that end the process (Ctrl-C, a hang-up, kill) wait while the output is being
+// written. An unnamed file would simply vanish, but the hidden name of a file system without
+// unnamed files, and the one a replacement passes through, must be renamed or removed first.
+class EndingSignalsHeld {
+ public:
+  EndingSignalsHeld() {
+    sigset_t ending;
+    sigemptyset(&ending);
+    for (const int signal_number : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) {
+      sigaddset(&ending, signal_number);
+    }
+    ::pthread_sigmask(SIG_BLOCK, &ending, &previous_);
+  }
+  ~EndingSignalsHeld() { ::pthread_sigmask(SIG_SETMASK, &previous_, nullptr); }
+  EndingSignalsHeld(const EndingSignalsHeld&) = delete;
+  EndingSignalsHeld& operator=(const EndingSignalsHeld&) = delete;
+
+ private:
+  sigset_t previous_{};
+};
+
+// Writes straight into the file under the name, truncating it first.
+std::expected<void, std::error_code> write_in_place(const fs::path& path,
+                                                    ostrak::ByteView contents) {
+  auto file = ostrak::detail::FileDescriptor::open(path, O_WRONLY | O_TRUNC);
+  if (!file) return std::unexpected(file.error());
+  if (auto written = file->write_all(contents); !written) return written;
+  return file->close();
+}
+
+// The replaced file's owner and group where the process may give them: a user who is no
+// superuser may still give a group that they belong to.
+void keep_owner(int descriptor, const struct stat& previous) {
+  if (::fchown(descriptor, previous.st_uid, previous.st_gid) != 0) {
+    (void)::fchown(descriptor, static_cast<uid_t>(-1), previous.st_gid);
+  }
+}
+
+std::expected<void, std::error_code> fill_and_publish(PendingFile& file, const fs::path& path,
+                                                      ostrak::ByteView contents, Publish mode,
+                                                      mode_t permissions) {
+  if (auto written = file.write(contents); !written) return written;
+  return file.publish(path, mode, permissions);
+}
+
+std::expected<void, std::error_code> write_new(const fs::path& path, ostrak::ByteView contents,
+                                               Publish mode) {
+  const EndingSignalsHeld held;
+  auto file = PendingFile::create_in(folder_of(path));
+  if (!file) return std::unexpected(file.error());
+  return fill_and_publish(*file, path, contents, mode, PendingFile::new_file_permissions());
+}
+
+std::expected<void, std::error_code> replace(const fs::path& path, ostrak::ByteView contents,
+                                             const struct stat& previous) {
+  const EndingSignalsHeld held;
+  auto file = PendingFile::create_in(folder_of(path));
+  if (!file) return write_in_place(path, contents);
+  keep_owner(file->descriptor(), previous);
+  return fill_and_publish(*file, path, contents, Publish::Replace, previous.st_mode & 07777);
+}
+
+}  // namespace
+
+std::expected<void, std::error_code> write_output_file(const fs::path& path,
+                                                       ostrak::ByteView contents,
+                                                       ExistingOutput existing) {
+  if (path.native().find('\0') != std::string::npos) {
+    return std::unexpected(std::make_error_code(std::errc::invalid_argument));
+  }
+  const auto target = link_target(path);
+  if (!target) return std::unexpected(target.error());
+  const std::optional<struct stat> previous = status_of(*target);
+  if (!previous) {
+    return write_new(*target, contents,
+                     existing == ExistingOutput::Keep ? Publish::KeepExisting : Publish::Replace);
+  }
+  if (existing == ExistingOutput::Keep) {
+    return std::unexpected(std::make_error_code(std::errc::file_exists));
+  }
+  switch (previous->st_mode & S_IFMT) {
+    case S_IFREG:
+      return replace(*target, contents, *previous);
+    case S_IFDIR:
+      return std::unexpected(std::make_error_code(std::errc::is_a_directory));
+    default:
+      return write_in_place(*target, contents);
+  }
+}
+
+}  // namespace veltrane::platform
