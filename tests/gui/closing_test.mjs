@@ -11,7 +11,7 @@ import { openApp, sandboxFor, useDesktop } from './support/harness.mjs';
 import { clickButton, typePassword, waitForText } from './support/page.mjs';
 import { waitFor } from './support/processes.mjs';
 import { listFolder } from './support/sandbox.mjs';
-import { screenshotPage } from './support/screenshots.mjs';
+import { screenshotWindow } from './support/screenshots.mjs';
 
 const on = useDesktop();
 
@@ -45,7 +45,7 @@ async function hasFileOpenUnder(pid, folder) {
 async function closeDuringDecryption(run, sandbox, { screenshot } = {}) {
   const pid = await run.pid();
   await waitFor(() => hasFileOpenUnder(pid, sandbox.files), { intervalMs: 5, what: 'the decryption to start' });
-  if (screenshot) await screenshotPage(run.session, screenshot);
+  if (screenshot) await screenshotWindow(run, screenshot);
   assert.equal(await run.closeWindow(), 0);
   assert.deepEqual(await listFolder(sandbox.files), ['archive.cry']);
 }

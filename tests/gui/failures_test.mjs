@@ -9,7 +9,7 @@ import { makeDocument, PASSWORD, sha256File } from './support/fixtures.mjs';
 import { openApp, sandboxFor, useDesktop } from './support/harness.mjs';
 import { button, clickButton, pageText, passwordValue, typePassword, waitForText } from './support/page.mjs';
 import { listFolder } from './support/sandbox.mjs';
-import { screenshotPage } from './support/screenshots.mjs';
+import { screenshotWindow } from './support/screenshots.mjs';
 
 const on = useDesktop();
 
@@ -36,7 +36,7 @@ test('a wrong password shows the native detail, empties the field and leaves no 
       assert.match(shown, layout.streamingMib ? /Decryption failed[\s\S]*Decryption failed/ : /Invalid password/);
       assert.equal(await passwordValue(session), '');
       assert.equal(await (await button(session, 'Decrypt File')).enabled(), false);
-      if (!layout.streamingMib) await screenshotPage(session, '05-wrong-password');
+      if (!layout.streamingMib) await screenshotWindow(run, '05-wrong-password');
       assert.deepEqual(await listFolder(sandbox.files), ['secret.cry']);
 
       // The same file again, with the right password this time.
@@ -92,7 +92,7 @@ test('documents the window cannot decrypt block the road until the box is closed
       if (row.card) await waitForText(session, row.card);
       assert.deepEqual(await buttonsShown(session), ['Decrypt Another File']);
       assert.equal(await session.execute("return document.querySelector('#password')"), null);
-      if (row.screenshot) await screenshotPage(session, row.screenshot);
+      if (row.screenshot) await screenshotWindow(run, row.screenshot);
 
       await clickButton(run, 'Dismiss');
       await waitForText(session, 'Decrypt File');

@@ -14,7 +14,7 @@ import { openApp, sandboxFor, useDesktop } from './support/harness.mjs';
 import { button, clickButton, typePassword, waitForText } from './support/page.mjs';
 import { waitFor } from './support/processes.mjs';
 import { listFolder } from './support/sandbox.mjs';
-import { screenshotPage } from './support/screenshots.mjs';
+import { screenshotWindow } from './support/screenshots.mjs';
 
 const on = useDesktop();
 
@@ -34,7 +34,7 @@ test('a dropped document is decrypted next to itself and shown in the file manag
 
   await waitForText(session, 'Drag & drop a file here');
   await waitForText(session, 'Supported formats: .cry, .zip');
-  await screenshotPage(session, '01-drop-zone');
+  await screenshotWindow(run, '01-drop-zone');
 
   await dropOntoWindow(on.desktop, run, [document.path]);
   await waitForText(session, 'File Information');
@@ -45,10 +45,10 @@ test('a dropped document is decrypted next to itself and shown in the file manag
   assert.equal(await (await button(session, 'Decrypt File')).enabled(), false, 'Decrypt is enabled without a password');
 
   await typePassword(session, PASSWORD);
-  await screenshotPage(session, '02-card-with-password');
+  await screenshotWindow(run, '02-card-with-password');
   await clickButton(run, 'Decrypt File');
   await waitForText(session, 'Decryption successful');
-  await screenshotPage(session, '03-success');
+  await screenshotWindow(run, '03-success');
 
   const output = path.join(sandbox.files, 'quarterly report.bin');
   assert.deepEqual(await fs.readFile(output), BINARY_PLAINTEXT);

@@ -108,10 +108,6 @@ export class Session {
     return new Element(this, found[ELEMENT_KEY]);
   }
 
-  // A PNG of the page as shown, as a Buffer.
-  async screenshot() {
-    return Buffer.from(await this.call('GET', '/screenshot'), 'base64');
-  }
 
   delete(timeoutMs = 5000) {
     return this.call('DELETE', '', undefined, timeoutMs);
