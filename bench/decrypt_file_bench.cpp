@@ -77,30 +77,16 @@ void BM_DecryptFileCommand(benchmark::State& state, const BaselineCipher& cipher
 }
 
 void BM_CopyFile(benchmark::State& state, const BaselineCipher& cipher) {
-  const StreamingDocument& doc = document(cipher);
-  for (auto _ : state) {
-    if (!benchkit::copy_file(doc.path, scratch() / "copied.out"))
-      state.SkipWithError("copy failed");
-  }
-  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * kDocumentSize));
+  benchkit::benchmark_copy(state, document(cipher), scratch() / "copied.out");
 }
 
 void BM_CopyFileFlushed(benchmark::State& state, const BaselineCipher& cipher) {
-  const StreamingDocument& doc = document(cipher);
-  for (auto _ : state) {
-    if (!benchkit::copy_file(doc.path, scratch() / "copied.out", benchkit::Flush::ToDisk)) {
-      state.SkipWithError("copy failed");
-    }
-  }
-  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * kDocumentSize));
+  benchkit::benchmark_copy(state, document(cipher), scratch() / "copied.out",
+                           benchkit::Flush::ToDisk);
 }
 
 void BM_EvpDecryptInMemory(benchmark::State& state, const BaselineCipher& cipher) {
-  benchkit::EvpBodyDecryption decryption(cipher, document(cipher));
-  for (auto _ : state) {
-    if (!decryption.run()) state.SkipWithError("decryption failed");
-  }
-  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * kDocumentSize));
+  benchkit::benchmark_evp_decryption(state, cipher, document(cipher));
 }
 
 // A line of /proc/self/status in KiB ("VmRSS", "VmHWM"), or -1.

@@ -78,6 +78,23 @@ bool EvpBodyDecryption::run() {
   return ok;
 }
 
+void benchmark_copy(benchmark::State& state, const StreamingDocument& document,
+                    const fs::path& copy, Flush flush) {
+  for (auto _ : state) {
+    if (!copy_file(document.path, copy, flush)) state.SkipWithError("copy failed");
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * document.size));
+}
+
+void benchmark_evp_decryption(benchmark::State& state, const BaselineCipher& cipher,
+                              const StreamingDocument& document) {
+  EvpBodyDecryption decryption(cipher, document);
+  for (auto _ : state) {
+    if (!decryption.run()) state.SkipWithError("decryption failed");
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * document.size));
+}
+
 void BestTimeReporter::ReportRuns(const std::vector<Run>& runs) {
   for (const Run& run : runs) {
     if (run.run_type != Run::RT_Iteration || run.error_occurred) continue;

@@ -66,6 +66,12 @@ class EvpBodyDecryption {
   std::unique_ptr<EVP_CIPHER_CTX, decltype(&EVP_CIPHER_CTX_free)> context_;
 };
 
+// The two baselines as benchmark bodies over `document`: the copy goes to `copy`.
+void benchmark_copy(benchmark::State& state, const StreamingDocument& document,
+                    const std::filesystem::path& copy, Flush flush = Flush::No);
+void benchmark_evp_decryption(benchmark::State& state, const BaselineCipher& cipher,
+                              const StreamingDocument& document);
+
 // Keeps the best real time of each benchmark run, so that closing lines can compare them.
 class BestTimeReporter : public benchmark::ConsoleReporter {
  public:

@@ -29,12 +29,6 @@ class MemoryArchive final : public ostrak::zip::RandomAccess {
   std::size_t size_;
 };
 
-// LZMA and XZ take their dictionary size from the data and allocate it whole, which says
-// nothing about the reader; the other methods are decoded.
-bool worth_decoding(std::uint16_t method) {
-  return method != 14 && method != 95;
-}
-
 constexpr std::size_t kOutputLimit = 256 * 1024;
 
 }  // namespace
@@ -46,7 +40,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::vector<std::uint8_t> buffer(8192);
   for (const auto& entry : *entries) {
     const auto opened = ostrak::zip::open_entry(archive, entry);
-    if (!opened || !worth_decoding(entry.method)) continue;
+    if (!opened) continue;
     ostrak::zip::EntryReader reader(archive, *opened);
     for (std::size_t total = 0; total < kOutputLimit;) {
       const auto got = reader.read(buffer);

@@ -1,14 +1,16 @@
 #include "platform/output_file.hpp"
 
 #include <fcntl.h>
-#include <pthread.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <array>
+#include <csignal>
 #include <optional>
 
 #include "ostrak/detail/file_descriptor.hpp"
+#include "ostrak/output_name.hpp"
 #include "ostrak/pending_file.hpp"
 
 namespace veltrane::platform {
@@ -46,22 +48,42 @@ fs::path folder_of(const fs::path& path) {
 // Signals that end the process (Ctrl-C, a hang-up, kill) wait while the output is being
 // written. An unnamed file would simply vanish, but the hidden name of a file system without
 // unnamed files, and the one a replacement passes through, must be renamed or removed first.
-class EndingSignalsHeld {
+// Blocking them would hold only for this thread, and the process has others it did not start
+// (libraries start threads as they load), so a handler that any thread may run notes the
+// signal instead, and it is raised again once the output is settled. Ignored signals stay so.
+constexpr std::array kEndingSignals{SIGINT, SIGTERM, SIGHUP, SIGQUIT};
+volatile std::sig_atomic_t deferred_signal = 0;
+
+extern "C" void defer_ending_signal(int signal_number) {
+  deferred_signal = signal_number;
+}
+
+class EndingSignalsDeferred {
  public:
-  EndingSignalsHeld() {
-    sigset_t ending;
-    sigemptyset(&ending);
-    for (const int signal_number : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) {
-      sigaddset(&ending, signal_number);
+  EndingSignalsDeferred() {
+    struct sigaction defer {};
+    defer.sa_handler = defer_ending_signal;
+    defer.sa_flags = SA_RESTART;
+    sigemptyset(&defer.sa_mask);
+    for (std::size_t i = 0; i < kEndingSignals.size(); ++i) {
+      ::sigaction(kEndingSignals[i], nullptr, &previous_[i]);
+      if (previous_[i].sa_handler != SIG_IGN) ::sigaction(kEndingSignals[i], &defer, nullptr);
     }
-    ::pthread_sigmask(SIG_BLOCK, &ending, &previous_);
   }
-  ~EndingSignalsHeld() { ::pthread_sigmask(SIG_SETMASK, &previous_, nullptr); }
-  EndingSignalsHeld(const EndingSignalsHeld&) = delete;
-  EndingSignalsHeld& operator=(const EndingSignalsHeld&) = delete;
+  ~EndingSignalsDeferred() {
+    for (std::size_t i = 0; i < kEndingSignals.size(); ++i) {
+      ::sigaction(kEndingSignals[i], &previous_[i], nullptr);
+    }
+    if (const int signal_number = deferred_signal; signal_number != 0) {
+      deferred_signal = 0;
+      ::raise(signal_number);
+    }
+  }
+  EndingSignalsDeferred(const EndingSignalsDeferred&) = delete;
+  EndingSignalsDeferred& operator=(const EndingSignalsDeferred&) = delete;
 
  private:
-  sigset_t previous_{};
+  std::array<struct sigaction, kEndingSignals.size()> previous_{};
 };
 
 // Writes straight into the file under the name, truncating it first.
@@ -90,7 +112,7 @@ std::expected<void, std::error_code> fill_and_publish(PendingFile& file, const f
 
 std::expected<void, std::error_code> write_new(const fs::path& path, ostrak::ByteView contents,
                                                Publish mode) {
-  const EndingSignalsHeld held;
+  const EndingSignalsDeferred deferred;
   auto file = PendingFile::create_in(folder_of(path));
   if (!file) return std::unexpected(file.error());
   return fill_and_publish(*file, path, contents, mode, PendingFile::new_file_permissions());
@@ -98,7 +120,7 @@ std::expected<void, std::error_code> write_new(const fs::path& path, ostrak::Byt
 
 std::expected<void, std::error_code> replace(const fs::path& path, ostrak::ByteView contents,
                                              const struct stat& previous) {
-  const EndingSignalsHeld held;
+  const EndingSignalsDeferred deferred;
   auto file = PendingFile::create_in(folder_of(path));
   if (!file) return write_in_place(path, contents);
   keep_owner(file->descriptor(), previous);
@@ -110,7 +132,7 @@ std::expected<void, std::error_code> replace(const fs::path& path, ostrak::ByteV
 std::expected<void, std::error_code> write_output_file(const fs::path& path,
                                                        ostrak::ByteView contents,
                                                        ExistingOutput existing) {
-  if (path.native().find('\0') != std::string::npos) {
+  if (!ostrak::can_name_a_file(path.native())) {
     return std::unexpected(std::make_error_code(std::errc::invalid_argument));
   }
   const auto target = link_target(path);

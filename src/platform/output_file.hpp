@@ -27,8 +27,8 @@ enum class ExistingOutput {
 // - A folder is refused. A device, pipe or socket is written directly, as there is no file
 //   to replace. A path holding a NUL byte names no file here and is refused.
 // - Ctrl-C, a hang-up or a kill signal that comes while the file is being written takes
-//   effect once it has its name or is gone. This holds for the calling thread only: the
-//   command line's main thread.
+//   effect once it has its name or is gone. The signals' handlers are the process's, so only
+//   the command line, which writes one output at a time, may call this.
 std::expected<void, std::error_code> write_output_file(const std::filesystem::path& path,
                                                        ostrak::ByteView contents,
                                                        ExistingOutput existing);

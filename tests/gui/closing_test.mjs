@@ -11,7 +11,7 @@ import { openApp, sandboxFor, useDesktop } from './support/harness.mjs';
 import { clickButton, typePassword, waitForText } from './support/page.mjs';
 import { waitFor } from './support/processes.mjs';
 import { listFolder } from './support/sandbox.mjs';
-import { screenshotPage } from './support/screenshots.mjs';
+import { screenshotWindow } from './support/screenshots.mjs';
 
 const on = useDesktop();
 
@@ -21,7 +21,7 @@ let fixtureFolder;
 let largeDocument;
 before(async () => {
   fixtureFolder = await fs.mkdtemp(path.join(os.tmpdir(), 'veltrane-gui-closing-'));
-  largeDocument = await makeDocument(fixtureFolder, 'archive.cry', { fileName: 'archive.tar', streamingMib: 512 });
+  largeDocument = await makeDocument(fixtureFolder, 'archive.cry', { fileName: 'archive.tar', streamingMib: 1024 });
 });
 after(() => fs.rm(fixtureFolder, { recursive: true, force: true }));
 
@@ -42,9 +42,10 @@ async function hasFileOpenUnder(pid, folder) {
   return false;
 }
 
-async function closeDuringDecryption(run, sandbox) {
+async function closeDuringDecryption(run, sandbox, { screenshot } = {}) {
   const pid = await run.pid();
   await waitFor(() => hasFileOpenUnder(pid, sandbox.files), { intervalMs: 5, what: 'the decryption to start' });
+  if (screenshot) await screenshotWindow(run, screenshot);
   assert.equal(await run.closeWindow(), 0);
   assert.deepEqual(await listFolder(sandbox.files), ['archive.cry']);
 }
@@ -66,10 +67,9 @@ test('closing the window while the page decrypts exits 0 and leaves nothing behi
   const run = await openApp(on.desktop, sandbox);
   const { session } = run;
   await dropOntoWindow(on.desktop, run, [document]);
-  await waitForText(session, 'Yes (512 chunks)');
+  await waitForText(session, 'Yes (1024 chunks)');
   await typePassword(session, PASSWORD);
-  await clickButton(session, 'Decrypt File');
+  await clickButton(run, 'Decrypt File');
   await waitForText(session, 'Decrypting...');
-  await screenshotPage(session, '10-decrypting');
-  await closeDuringDecryption(run, sandbox);
+  await closeDuringDecryption(run, sandbox, { screenshot: '10-decrypting' });
 });

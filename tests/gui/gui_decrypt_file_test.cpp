@@ -10,6 +10,7 @@
 #include <chrono>
 #include <filesystem>
 #include <functional>
+#include <ostream>
 #include <set>
 #include <string>
 #include <thread>
@@ -101,6 +102,10 @@ struct FailureCase {
   std::string error_message;
   std::string file_name = "report.pdf";
 };
+
+void PrintTo(const FailureCase& c, std::ostream* out) {
+  *out << c.label;
+}
 
 class DecryptFailure : public DecryptFile, public testing::WithParamInterface<FailureCase> {};
 
@@ -308,6 +313,10 @@ struct SuccessCase {
   std::string edit_from = "";        // an edit of the document's text
   std::string edit_to = "";
 };
+
+void PrintTo(const SuccessCase& c, std::ostream* out) {
+  *out << c.label;
+}
 
 class DecryptSuccess : public DecryptFile, public testing::WithParamInterface<SuccessCase> {};
 

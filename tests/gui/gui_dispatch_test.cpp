@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <ostream>
 #include <string>
 
 #include "command_calls.hpp"
@@ -47,6 +48,10 @@ struct ArgumentCase {
   std::string arguments;
   std::string rejection;  // empty: the arguments are read and the command runs
 };
+
+void PrintTo(const ArgumentCase& c, std::ostream* out) {
+  *out << c.label;
+}
 
 class ArgumentReading : public testing::TestWithParam<ArgumentCase> {};
 

@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <ostream>
 #include <string>
 
 #include "command_calls.hpp"
@@ -40,6 +41,10 @@ struct SummaryCase {
   std::string document;
   std::string json;  // the exact reply text
 };
+
+void PrintTo(const SummaryCase& c, std::ostream* out) {
+  *out << c.label;
+}
 
 class FileInfoSummary : public FileInfo, public testing::WithParamInterface<SummaryCase> {};
 
@@ -151,6 +156,10 @@ struct RefusalCase {
   std::string contents;  // none written when empty
   std::string rejection;
 };
+
+void PrintTo(const RefusalCase& c, std::ostream* out) {
+  *out << c.label;
+}
 
 class FileInfoRefusal : public FileInfo, public testing::WithParamInterface<RefusalCase> {};
 

@@ -4,7 +4,7 @@ import assert from 'node:assert/strict';
 import { test } from 'node:test';
 import { openApp, sandboxFor, useDesktop } from './support/harness.mjs';
 import { waitForText } from './support/page.mjs';
-import { screenshotPage } from './support/screenshots.mjs';
+import { screenshotWindow } from './support/screenshots.mjs';
 
 const on = useDesktop();
 
@@ -46,7 +46,7 @@ test('a language picked in the selector is kept after closing and starting again
   assert.deepEqual(labels, ['Français', 'English', 'Deutsch', 'Nederlands', 'Español', 'Português', 'Italiano']);
   await (await first.session.find('css selector', "select option[value='de']")).click();
   await waitForText(first.session, SUPPORTED_FORMATS.de);
-  await screenshotPage(first.session, '08-drop-zone-german');
+  await screenshotWindow(first, '08-drop-zone-german');
   assert.equal(await first.closeWindow(), 0);
 
   const second = await openApp(on.desktop, sandbox, { env: { ...NO_LOCALE, LANG: 'fr_FR.UTF-8' } });

@@ -5,9 +5,9 @@ import assert from 'node:assert/strict';
 import { test } from 'node:test';
 import { installLinkHandler } from './support/desktop_services.mjs';
 import { openApp, sandboxFor, useDesktop } from './support/harness.mjs';
-import { clickButton, pageText, waitForText } from './support/page.mjs';
+import { clickButton, pageText, waitForNoText, waitForText } from './support/page.mjs';
 import { waitFor } from './support/processes.mjs';
-import { screenshotPage } from './support/screenshots.mjs';
+import { screenshotWindow } from './support/screenshots.mjs';
 import { PAGE_ORIGIN, startUpdateServer } from './support/update_server.mjs';
 
 const on = useDesktop();
@@ -27,11 +27,11 @@ async function startWithServer(t, answer, env = {}) {
 test('a newer version shows the banner, and Download opens its link', async (t) => {
   const { run, links } = await startWithServer(t, { body: { daride: { version: '2.10.0', url: DOWNLOAD } } });
   await waitForText(run.session, 'New version (2.10.0) available');
-  await screenshotPage(run.session, '09-update-banner');
-  await clickButton(run.session, 'Download');
+  await screenshotWindow(run, '09-update-banner');
+  await clickButton(run, 'Download');
   assert.deepEqual(await waitFor(() => links.opened().then((opened) => opened.length && opened), { what: 'the link handler' }), [DOWNLOAD]);
-  await clickButton(run.session, 'Close');
-  await waitFor(async () => !(await pageText(run.session)).includes('New version'), { what: 'the banner to close' });
+  await clickButton(run, 'Close');
+  await waitForNoText(run.session, 'New version');
 });
 
 test('the banner speaks the page language', async (t) => {

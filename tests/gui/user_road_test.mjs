@@ -14,7 +14,7 @@ import { openApp, sandboxFor, useDesktop } from './support/harness.mjs';
 import { button, clickButton, typePassword, waitForText } from './support/page.mjs';
 import { waitFor } from './support/processes.mjs';
 import { listFolder } from './support/sandbox.mjs';
-import { screenshotPage } from './support/screenshots.mjs';
+import { screenshotWindow } from './support/screenshots.mjs';
 
 const on = useDesktop();
 
@@ -34,7 +34,7 @@ test('a dropped document is decrypted next to itself and shown in the file manag
 
   await waitForText(session, 'Drag & drop a file here');
   await waitForText(session, 'Supported formats: .cry, .zip');
-  await screenshotPage(session, '01-drop-zone');
+  await screenshotWindow(run, '01-drop-zone');
 
   await dropOntoWindow(on.desktop, run, [document.path]);
   await waitForText(session, 'File Information');
@@ -45,22 +45,22 @@ test('a dropped document is decrypted next to itself and shown in the file manag
   assert.equal(await (await button(session, 'Decrypt File')).enabled(), false, 'Decrypt is enabled without a password');
 
   await typePassword(session, PASSWORD);
-  await screenshotPage(session, '02-card-with-password');
-  await clickButton(session, 'Decrypt File');
+  await screenshotWindow(run, '02-card-with-password');
+  await clickButton(run, 'Decrypt File');
   await waitForText(session, 'Decryption successful');
-  await screenshotPage(session, '03-success');
+  await screenshotWindow(run, '03-success');
 
   const output = path.join(sandbox.files, 'quarterly report.bin');
   assert.deepEqual(await fs.readFile(output), BINARY_PLAINTEXT);
   assert.deepEqual(await listFolder(sandbox.files), ['quarterly report.bin', 'quarterly report.cry']);
 
-  await clickButton(session, 'Show File');
+  await clickButton(run, 'Show File');
   const calls = await waitFor(() => fileManager.calls().then((all) => all.length && all), {
     what: 'the file manager to be asked',
   });
   assert.deepEqual(calls, [{ method: 'ShowItems', uris: [pathToFileURL(output).href] }]);
 
-  await clickButton(session, 'Decrypt Another File');
+  await clickButton(run, 'Decrypt Another File');
   await waitForText(session, 'Drag & drop a file here');
 });
 
@@ -83,9 +83,19 @@ test('a zipped document chosen in the Browse dialog is decrypted next to the arc
   await waitForText(session, 'ChaCha20-Poly1305');
   await waitForText(session, 'Argon2id');
   await typePassword(session, PASSWORD);
-  await clickButton(session, 'Decrypt File');
+  await clickButton(run, 'Decrypt File');
   await waitForText(session, 'Decryption successful');
 
   assert.equal(await fs.readFile(path.join(sandbox.files, 'letter.txt'), 'utf8'), plaintext);
   assert.deepEqual(await listFolder(sandbox.files), ['Letter.ZIP', 'letter.txt']);
+});
+
+test('a click right after a drop reaches the page', async (t) => {
+  const sandbox = await sandboxFor(t);
+  const document = await makeDocument(sandbox.files, 'minutes.cry', { plaintext: 'minutes' });
+  const run = await openApp(on.desktop, sandbox);
+  await dropOntoWindow(on.desktop, run, [document.path]);
+  await waitForText(run.session, 'File Information');
+  await clickButton(run, 'Cancel');
+  await waitForText(run.session, 'Drag & drop a file here', 5000);
 });

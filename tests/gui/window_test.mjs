@@ -8,8 +8,7 @@ import { test } from 'node:test';
 import { WINDOW_TITLE } from './support/app.mjs';
 import { openApp, sandboxFor, useDesktop } from './support/harness.mjs';
 import { UI_DIST_DIR } from './support/paths.mjs';
-import { waitFor } from './support/processes.mjs';
-import { screenshotScreen } from './support/screenshots.mjs';
+import { screenshotWindow } from './support/screenshots.mjs';
 
 const on = useDesktop();
 
@@ -84,7 +83,6 @@ test('without DARIDE_AUTOMATION the window refuses to be driven and still runs n
   assert.equal(run.session, null);
   const window = await run.window();
   assert.equal(await on.desktop.windowTitle(window), WINDOW_TITLE);
-  await waitFor(async () => (await on.desktop.windowColours(window)) > 50, { what: 'the page to be painted' });
-  await screenshotScreen(on.desktop, 'window-without-automation');
+  await screenshotWindow(run, 'window-without-automation');
   assert.equal(await run.closeWindow(), 0);
 });

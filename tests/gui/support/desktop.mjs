@@ -73,16 +73,23 @@ export class Desktop {
     return mustRun(helper('gui-close-window'), [id], { env: this.env });
   }
 
-  // How many colours a window shows: a handful while it is blank, many once a page is painted.
-  // (Read from the screen: the toplevel's own X window does not hold the web view's drawing.)
-  async windowColours(id) {
-    const { x, y, width, height } = await this.windowGeometry(id);
-    const script = `import -display "$1" -window root png:- | convert png:- -crop "$2" -format %k info:`;
-    return Number(await mustRun('sh', ['-c', script, 'sh', this.display, `${width}x${height}+${x}+${y}`], { env: this.env }));
+  // Runs ImageMagick's convert on a picture of the screen cropped to `area` ({ x, y, width,
+  // height }, or the whole screen), with `output` (its last arguments). The picture is taken from
+  // the screen since the toplevel's own X window does not hold the web view's drawing.
+  convertScreen(area, output) {
+    const crop = area ? `${area.width}x${area.height}+${area.x}+${area.y}` : '100%';
+    const script = 'display=$1 crop=$2; shift 2; import -display "$display" -window root png:- | convert png:- -crop "$crop" +repage "$@"';
+    return mustRun('sh', ['-c', script, 'sh', this.display, crop, ...output], { env: this.env });
   }
 
-  // A screenshot of the whole screen, dialogs included, as PNG.
-  async screenshot(file) {
-    await mustRun('import', ['-display', this.display, '-window', 'root', file], { env: this.env });
+  // A PNG of the screen, or of the part of it that `area` covers.
+  async screenshot(file, area) {
+    await this.convertScreen(area, [file]);
   }
+
+  // How many colours a window shows: a handful while it is blank, many once a page is painted.
+  async windowColours(id) {
+    return Number(await this.convertScreen(await this.windowGeometry(id), ['-format', '%k', 'info:']));
+  }
+
 }

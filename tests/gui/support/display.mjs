@@ -2,7 +2,7 @@
 // files can run side by side.
 import { startProcess } from './processes.mjs';
 
-export const SCREEN = { width: 1280, height: 1024 };
+const SCREEN = { width: 1280, height: 1024 };
 
 export async function startXvfb() {
   const server = startProcess(

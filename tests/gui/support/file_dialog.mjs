@@ -9,7 +9,7 @@ import { screenshotScreen } from './screenshots.mjs';
 export async function chooseInDialog(desktop, run, browseLabel, file, { screenshot } = {}) {
   await run.window();
   const before = new Set(await desktop.visibleWindows('.*'));
-  await clickButton(run.session, browseLabel);
+  await clickButton(run, browseLabel);
   const dialog = await waitFor(
     async () => (await desktop.visibleWindows('.*')).find((id) => !before.has(id)),
     { what: 'the open-file dialog' },

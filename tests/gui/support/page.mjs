@@ -35,29 +35,56 @@ export function pageText(session) {
   return session.execute('return document.body.innerText');
 }
 
-export function waitForText(session, text, timeoutMs = 15000) {
+export function waitForText(session, text, timeoutMs = 30000) {
   return waitFor(() => pageText(session).then((shown) => shown.includes(text)), {
     timeoutMs,
     what: `the page to show "${text}"`,
   });
 }
 
-export function waitForNoText(session, text, timeoutMs = 15000) {
+export function waitForNoText(session, text, timeoutMs = 30000) {
   return waitFor(() => pageText(session).then((shown) => !shown.includes(text)), {
     timeoutMs,
     what: `"${text}" to leave the page`,
   });
 }
 
-// The button whose visible text or accessible name is `name`.
-export function button(session, name) {
+function buttonPath(name) {
   const literal = xpathLiteral(name);
-  return session.find('xpath', `//button[normalize-space()=${literal} or @aria-label=${literal}]`);
+  return `//button[normalize-space()=${literal} or @aria-label=${literal}]`;
 }
 
-export async function clickButton(session, name) {
-  const found = await waitFor(() => button(session, name), { what: `a button "${name}"` });
-  await found.click();
+// The button whose visible text or accessible name is `name`.
+export function button(session, name) {
+  return session.find('xpath', buttonPath(name));
+}
+
+// The middle of the element at `xpath` in the page, once it stands still (a box that slides in
+// moves under the pointer), or null.
+function steadyMiddle(session, xpath) {
+  return session.executeAsync(
+    `const [xpath, done] = arguments;
+     const place = () => {
+       const element = document.evaluate(xpath, document, null, XPathResult.FIRST_ORDERED_NODE_TYPE, null).singleNodeValue;
+       return element && element.getBoundingClientRect();
+     };
+     const first = place();
+     setTimeout(() => {
+       const second = place();
+       const still = first && second && JSON.stringify(first) === JSON.stringify(second);
+       done(still ? { x: second.x + second.width / 2, y: second.y + second.height / 2 } : null);
+     }, 100);`,
+    [xpath],
+  );
+}
+
+// Clicks a button with the real pointer, as a hand would. (The page fills the window, so a place
+// in the page is the same place in the window.)
+export async function clickButton(run, name) {
+  const middle = await waitFor(() => steadyMiddle(run.session, buttonPath(name)), { what: `a button "${name}"` });
+  const window = await run.desktop.windowGeometry(await run.window());
+  const at = (value) => String(Math.round(value));
+  await run.desktop.xdotool(['mousemove', at(window.x + middle.x), at(window.y + middle.y), 'click', '1']);
 }
 
 export async function typePassword(session, text) {

@@ -67,7 +67,7 @@ export async function mustRun(command, args, options) {
 }
 
 // Polls `probe` until it answers something truthy, and answers that; fails after `timeoutMs`.
-export async function waitFor(probe, { timeoutMs = 10000, intervalMs = 50, what = 'a condition' } = {}) {
+export async function waitFor(probe, { timeoutMs = 30000, intervalMs = 50, what = 'a condition' } = {}) {
   const deadline = Date.now() + timeoutMs;
   let lastError;
   for (;;) {

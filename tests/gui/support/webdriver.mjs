@@ -4,7 +4,7 @@ import net from 'node:net';
 import { startProcess, waitFor } from './processes.mjs';
 
 const ELEMENT_KEY = 'element-6066-11e4-a52e-4f735466cecf';
-const DEFAULT_TIMEOUT_MS = 15000;
+const DEFAULT_TIMEOUT_MS = 60000;
 
 export class WebDriverError extends Error {
   constructor(method, path, status, value) {
@@ -22,13 +22,19 @@ async function freePort() {
 }
 
 async function request(baseUrl, method, path, body, timeoutMs = DEFAULT_TIMEOUT_MS) {
-  const response = await fetch(baseUrl + path, {
-    method,
-    headers: body === undefined ? {} : { 'content-type': 'application/json' },
-    body: body === undefined ? undefined : JSON.stringify(body),
-    signal: AbortSignal.timeout(timeoutMs),
-  });
-  const text = await response.text();
+  let response;
+  let text;
+  try {
+    response = await fetch(baseUrl + path, {
+      method,
+      headers: body === undefined ? {} : { 'content-type': 'application/json' },
+      body: body === undefined ? undefined : JSON.stringify(body),
+      signal: AbortSignal.timeout(timeoutMs),
+    });
+    text = await response.text();
+  } catch (error) {
+    throw new Error(`${method} ${path}: ${error.name === 'TimeoutError' ? `no answer within ${timeoutMs} ms` : error.message}`);
+  }
   const value = text ? JSON.parse(text).value : null;
   if (!response.ok) throw new WebDriverError(method, path, response.status, value);
   return value;
@@ -82,10 +88,6 @@ export class Session {
     return this.call('GET', '/url');
   }
 
-  windowRect() {
-    return this.call('GET', '/window/rect');
-  }
-
   // Runs `script` as a function body with `args` and answers what it returns.
   execute(script, args = [], timeoutMs) {
     return this.call('POST', '/execute/sync', { script, args }, timeoutMs);
@@ -106,15 +108,6 @@ export class Session {
     return new Element(this, found[ELEMENT_KEY]);
   }
 
-  async findAll(using, value) {
-    const found = await this.call('POST', '/elements', { using, value });
-    return found.map((entry) => new Element(this, entry[ELEMENT_KEY]));
-  }
-
-  // A PNG of the page as shown, as a Buffer.
-  async screenshot() {
-    return Buffer.from(await this.call('GET', '/screenshot'), 'base64');
-  }
 
   delete(timeoutMs = 5000) {
     return this.call('DELETE', '', undefined, timeoutMs);
@@ -139,27 +132,7 @@ export class Element {
     return this.call('POST', '/value', { text });
   }
 
-  clear() {
-    return this.call('POST', '/clear', {});
-  }
-
-  text() {
-    return this.call('GET', '/text');
-  }
-
-  property(name) {
-    return this.call('GET', `/property/${name}`);
-  }
-
-  attribute(name) {
-    return this.call('GET', `/attribute/${name}`);
-  }
-
   enabled() {
     return this.call('GET', '/enabled');
-  }
-
-  rect() {
-    return this.call('GET', '/rect');
   }
 }

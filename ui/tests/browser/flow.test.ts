@@ -8,6 +8,7 @@ import { decryptFailure, decryptSuccess, fileInfoRecord } from '../harness/recor
 const DOCUMENT = '/home/ada/Documents/quarterly-report.cry'
 const CERTIFICATE = '/home/ada/Documents/contract.cry'
 const UNREADABLE = '/home/ada/Downloads/photo.jpg'
+const SLOW = '/mnt/share/archive.zip'
 
 const config: FakeConfig = {
   dialogPath: DOCUMENT,
@@ -22,6 +23,7 @@ const config: FakeConfig = {
     },
     [CERTIFICATE]: { result: fileInfoRecord({ file_name: 'contract.pdf', encryption_mode: 'CERTIFICATE' }) },
     [UNREADABLE]: { error: 'Invalid encrypted file format: expected value at line 1 column 1' },
+    [SLOW]: { result: fileInfoRecord(), hold: true },
   },
   decrypt: {
     'correct horse': { result: decryptSuccess('/home/ada/Documents/quarterly-report.pdf'), hold: true },
@@ -68,8 +70,11 @@ describe('the decryption flow in a browser', () => {
     await page.getByRole('button', { name: 'Hide password' }).click()
     await harness.screenshot(page, '2-card-with-password')
 
+    const decryptHeight = async () => (await page.locator('.actions .btn-primary').boundingBox())?.height
+    const withPadlock = await decryptHeight()
     await decrypt.click()
     await page.getByText('Deriving encryption key...').waitFor()
+    await expect(decryptHeight(), 'the Decrypt button without its padlock').resolves.toBe(withPadlock)
     await page.getByText('Decrypting file...').waitFor()
     await page.getByText('50%').waitFor()
     await expect(page.getByRole('button', { name: 'Decrypting...' }).isDisabled()).resolves.toBe(true)
@@ -95,7 +100,7 @@ describe('the decryption flow in a browser', () => {
     const page = await harness.open(config)
     await page.getByText('Drag & drop a file here').waitFor()
     await dropFiles(page)
-    await page.getByText('File Information').waitFor()
+    await page.getByRole('heading', { name: 'File Information', level: 2 }).waitFor()
     const field = page.getByLabel('Password', { exact: true })
     await field.fill('wrong horse')
     await field.press('Enter')
@@ -129,6 +134,28 @@ describe('the decryption flow in a browser', () => {
     await harness.screenshot(page, shot)
     await page.getByRole('button', { name: 'Dismiss' }).click()
     await expect(actions.allInnerTexts()).resolves.toEqual(['Cancel', 'Decrypt File'])
+    await page.context().close()
+  })
+
+  it.each([
+    ['the file information is awaited', SLOW, ['.password-input', '.actions']],
+    ['the file cannot be read', UNREADABLE, ['.actions']],
+  ])('spaces the card evenly while %s', async (_state, path, parts) => {
+    const page = await harness.open(config)
+    await page.getByText('Drag & drop a file here').waitFor()
+    await emitEvent(page, DRAG_EVENTS.drop, { paths: [path], position: { x: 1, y: 1 } })
+    await page.locator(parts.at(-1)!).waitFor()
+    // The card's 32 px padding above its first part, then 24 px between parts.
+    const gaps = await page.locator('.card').evaluate((card, selectors) => {
+      let above = card.getBoundingClientRect().top
+      return selectors.map((selector) => {
+        const box = card.querySelector(selector)!.getBoundingClientRect()
+        const gap = Math.round(box.top - above)
+        above = box.bottom
+        return gap
+      })
+    }, parts)
+    expect(gaps).toEqual([32, ...parts.slice(1).map(() => 24)])
     await page.context().close()
   })
 

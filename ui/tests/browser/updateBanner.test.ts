@@ -1,8 +1,9 @@
 import { createServer, type ServerResponse } from 'node:http'
 import type { AddressInfo } from 'node:net'
-import type { Page } from 'playwright-core'
+import type { Locator, Page } from 'playwright-core'
 import { afterAll, beforeAll, describe, expect, it } from 'vitest'
-import { calls, startHarness, type PageHarness } from '../harness/browser'
+import { calls, startHarness, WINDOW, type PageHarness } from '../harness/browser'
+import { fileInfoRecord } from '../harness/records'
 
 const LINK = 'https://downloads.invalid/daride-2.3.0.deb'
 
@@ -75,8 +76,25 @@ afterAll(async () => {
   await harness?.close()
 })
 
+const DOCUMENT = '/home/ada/Documents/Reports/2026/quarterly-report.cry'
+
 function openAsking(path: string, locale?: string): Promise<Page> {
-  return harness.open({ updateUrl: versions.url(path), commands: { 'plugin:shell|open': { result: null } } }, { locale })
+  return harness.open(
+    {
+      updateUrl: versions.url(path),
+      commands: { 'plugin:shell|open': { result: null } },
+      dialogPath: DOCUMENT,
+      fileInfo: { [DOCUMENT]: { result: fileInfoRecord({ is_streaming: true, chunk_count: 12 }) } },
+    },
+    { locale },
+  )
+}
+
+/** The element's box, as the window shows it, lies wholly inside the 800 × 750 window. */
+async function insideWindow(locator: Locator): Promise<boolean> {
+  const box = await locator.boundingBox()
+  if (!box) return false
+  return box.x >= 0 && box.y >= 0 && box.x + box.width <= WINDOW.width && box.y + box.height <= WINDOW.height
 }
 
 describe('the update banner in a browser', () => {
@@ -98,6 +116,21 @@ describe('the update banner in a browser', () => {
     await banner.getByRole('button', { name: 'Close' }).click()
     await banner.waitFor({ state: 'detached' })
     await expect(page.getByText('Drag & drop a file here').isVisible()).resolves.toBe(true)
+  })
+
+  it('leaves room for the drop zone, the file card and the footer in the window', async () => {
+    const page = await openAsking('/newer')
+    await versions.answer('/newer')
+    await page.getByRole('status').filter({ hasText: 'New version (2.3.0) available' }).waitFor()
+    const footer = page.getByRole('contentinfo')
+    await expect(insideWindow(footer), 'footer under the drop zone').resolves.toBe(true)
+    await expect(insideWindow(page.locator('.drop-zone')), 'drop zone').resolves.toBe(true)
+
+    await page.getByRole('button', { name: 'Browse Files' }).click()
+    await page.getByText('File Information').waitFor()
+    await expect(insideWindow(footer), 'footer under the card').resolves.toBe(true)
+    await expect(insideWindow(page.getByRole('button', { name: 'Decrypt File' })), 'action row').resolves.toBe(true)
+    await harness.screenshot(page, 'update-banner-with-card')
   })
 
   it('speaks the page language', async () => {

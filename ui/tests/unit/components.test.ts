@@ -1,6 +1,7 @@
 import { flushPromises, mount } from '@vue/test-utils'
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest'
 import DecryptionView from '../../src/components/DecryptionView.vue'
+import ErrorDisplay from '../../src/components/ErrorDisplay.vue'
 import FileInfo from '../../src/components/FileInfo.vue'
 import FileSelector from '../../src/components/FileSelector.vue'
 import LanguageSelector from '../../src/components/LanguageSelector.vue'
@@ -177,6 +178,24 @@ describe('ProgressBar', () => {
     expect(wrapper.find('.progress-percent').text()).toBe(percent)
     expect(wrapper.find('.progress-status').text()).toBe(shown)
     expect(wrapper.find('.progress-fill').attributes('style')).toContain(`width: ${width}`)
+  })
+})
+
+describe('ErrorDisplay', () => {
+  it.each([
+    ['error', 'Decryption failed', 'bad tag', 'alert'],
+    ['success', 'Decryption successful', undefined, 'status'],
+  ] as const)('a %s box shows its message, its details if any, and a close button named Dismiss', async (type, message, details, role) => {
+    i18n.global.locale.value = 'fr'
+    const wrapper = mount(ErrorDisplay, { global, props: { message, details, type } })
+    expect(wrapper.attributes('role')).toBe(role)
+    expect(wrapper.classes()).toContain(type)
+    expect(wrapper.find('.message-text').text()).toBe(message)
+    expect(wrapper.find('.message-details').exists()).toBe(details !== undefined)
+    const close = wrapper.get('button')
+    expect(close.attributes('aria-label')).toBe('Dismiss')
+    await close.trigger('click')
+    expect(wrapper.emitted('dismiss')).toHaveLength(1)
   })
 })
 

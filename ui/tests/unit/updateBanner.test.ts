@@ -36,7 +36,7 @@ describe('UpdateBanner', () => {
 
     expect(banner.find('.message').text()).toBe(message)
     expect(banner.find('.download').text()).toBe(download)
-    expect(banner.find('.close').attributes('aria-label')).toBe(close)
+    expect(banner.find('.close-button').attributes('aria-label')).toBe(close)
   })
 
   test('Download opens the link through the shell and the banner stays', async () => {
@@ -61,7 +61,7 @@ describe('UpdateBanner', () => {
 
   test('the close button asks to be dismissed', async () => {
     const banner = mountBanner()
-    await banner.find('.close').trigger('click')
+    await banner.find('.close-button').trigger('click')
 
     expect(banner.emitted('dismiss')).toHaveLength(1)
   })
@@ -84,7 +84,7 @@ describe('the banner in App', () => {
     expect(banner.exists()).toBe(true)
     expect(banner.element.nextElementSibling?.classList.contains('decryption-view')).toBe(true)
 
-    await banner.find('.close').trigger('click')
+    await banner.find('.close-button').trigger('click')
     expect(app.find('.update-banner').exists()).toBe(false)
     app.unmount()
   })
