@@ -12,7 +12,7 @@ async function target(name) {
 // The application's window as it shows on the screen, once the web view has painted it.
 export async function screenshotWindow(run, name) {
   const window = await run.window();
-  await waitFor(async () => (await run.desktop.windowColours(window)) > 50, { what: 'the window to be painted' });
+  await waitFor(async () => (await run.desktop.windowColours(window)) > 50, { timeoutMs: 60000, what: 'the window to be painted' });
   await run.desktop.screenshot(await target(name), await run.desktop.windowGeometry(window));
 }
 
