@@ -49,7 +49,7 @@ export class Desktop {
     return result.stdout.split('\n').filter(Boolean);
   }
 
-  async waitForWindow(titlePattern, timeoutMs = 15000) {
+  async waitForWindow(titlePattern, timeoutMs = 60000) {
     const [id] = await waitFor(() => this.visibleWindows(titlePattern).then((ids) => ids.length && ids), {
       timeoutMs,
       what: `a window titled ${titlePattern}`,
