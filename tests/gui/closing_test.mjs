@@ -45,7 +45,7 @@ async function hasFileOpenUnder(pid, folder) {
 async function closeDuringDecryption(run, sandbox, { screenshot } = {}) {
   const pid = await run.pid();
   await waitFor(() => hasFileOpenUnder(pid, sandbox.files), { intervalMs: 5, what: 'the decryption to start' });
-  if (screenshot) await screenshotWindow(run, screenshot);
+  if (screenshot) await screenshotWindow(run, screenshot, { moving: true });
   assert.equal(await run.closeWindow(), 0);
   assert.deepEqual(await listFolder(sandbox.files), ['archive.cry']);
 }

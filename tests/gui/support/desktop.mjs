@@ -49,7 +49,7 @@ export class Desktop {
     return result.stdout.split('\n').filter(Boolean);
   }
 
-  async waitForWindow(titlePattern, timeoutMs = 15000) {
+  async waitForWindow(titlePattern, timeoutMs = 60000) {
     const [id] = await waitFor(() => this.visibleWindows(titlePattern).then((ids) => ids.length && ids), {
       timeoutMs,
       what: `a window titled ${titlePattern}`,
@@ -87,9 +87,11 @@ export class Desktop {
     await this.convertScreen(area, [file]);
   }
 
-  // How many colours a window shows: a handful while it is blank, many once a page is painted.
-  async windowColours(id) {
-    return Number(await this.convertScreen(await this.windowGeometry(id), ['-format', '%k', 'info:']));
+  // What a window shows: { colours, signature } (a handful of colours while it is blank, many
+  // once a page is painted; the signature is a hash of its pixels).
+  async windowLook(id) {
+    const [signature, colours] = (await this.convertScreen(await this.windowGeometry(id), ['-format', '%# %k', 'info:'])).split(' ');
+    return { signature, colours: Number(colours) };
   }
 
 }

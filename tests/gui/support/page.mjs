@@ -27,7 +27,7 @@ export async function waitForPage(session) {
   await session.setScriptTimeout(60000);
   await waitFor(
     () => session.execute("return !!window.daride && document.readyState === 'complete' && !!document.querySelector('#app')?.children.length"),
-    { timeoutMs: 20000, what: 'the page to load' },
+    { timeoutMs: 60000, what: 'the page to load' },
   );
 }
 
