@@ -3,6 +3,8 @@
 include(GNUInstallDirs)
 
 install(TARGETS vizaraze-vizedo RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(TARGETS vizaraze-vizedo-desktop
+        RUNTIME DESTINATION ${CMAKE_INSTALL_LIBEXECDIR}/vizaraze-vizedo)
 install(FILES ${PROJECT_SOURCE_DIR}/desktop/com.veltrane.Daride.desktop
         DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 foreach(size 32 128 256)

@@ -4,8 +4,8 @@
 #include "cli/grammar.hpp"
 #include "cli/run_cli.hpp"
 #include "cli/terminal_text.hpp"
-#include "gui/run_gui.hpp"
 #include "platform/console.hpp"
+#include "platform/desktop_program.hpp"
 #include "platform/internal_fault.hpp"
 
 namespace {
@@ -25,7 +25,14 @@ int main(int argc, char** argv) {
   veltrane::platform::protect_standard_streams();
   veltrane::platform::report_internal_faults();
 
-  if (argc < 2) veltrane::gui::run_gui();
+  if (argc < 2) {
+    const auto failure = veltrane::platform::exec_desktop_program(argv);
+    veltrane::platform::write_stderr("The desktop application could not be started (" +
+                                     veltrane::platform::desktop_program_path().string() + ": " +
+                                     failure.message() +
+                                     "); run with --help for the command line.\n");
+    return EXIT_FAILURE;
+  }
 
   const auto command = veltrane::cli::parse_command_line(argc, argv);
   if (!command) return print_reply(command.error());
