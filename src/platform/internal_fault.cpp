@@ -32,7 +32,9 @@ void report_internal_faults() noexcept {
 }
 
 void end_with_internal_fault(std::string_view message) noexcept {
-  write_stderr("internal error: " + std::string(message) + "\n");
+  write_stderr("internal error: ");
+  write_stderr(message);
+  write_stderr("\n");
   std::_Exit(kInternalFaultStatus);
 }
 
