@@ -21,6 +21,15 @@ void* operator new(std::size_t size) {
   throw std::bad_alloc();
 }
 
+// Replaced with it, so that what one gives the other takes back (sanitizers check the pair).
+void operator delete(void* memory) noexcept {
+  std::free(memory);
+}
+
+void operator delete(void* memory, std::size_t) noexcept {
+  std::free(memory);
+}
+
 namespace {
 
 [[noreturn]] void break_an_invariant() {
