@@ -16,7 +16,11 @@ namespace {
 
 using testkit::from_hex;
 
-using Derivation = std::expected<Bytes, OstrakError> (*)(ByteView, ByteView);
+using Derivation = std::expected<SecretBytes, OstrakError> (*)(ByteView, ByteView);
+
+Bytes plain(const SecretBytes& key) {
+  return Bytes(key.begin(), key.end());
+}
 
 struct Kdf {
   const char* name;
@@ -74,7 +78,7 @@ TEST(KeyDerivation, AgreesWithAnIndependentPath) {
     for (const auto& password : passwords) {
       const auto key = kdf.derive(as_bytes(password), kSalt);
       ASSERT_TRUE(key) << kdf.name;
-      EXPECT_EQ(*key, testkit::derive_key(kdf.independent, password, kSalt))
+      EXPECT_EQ(plain(*key), testkit::derive_key(kdf.independent, password, kSalt))
           << kdf.name << " password of " << password.size() << " bytes";
     }
   }
@@ -122,7 +126,7 @@ TEST(Argon2id, MatchesTheReferenceCommand) {
   for (const auto& v : vectors) {
     const auto key = derive_key_argon2(as_bytes(v.password), as_bytes(v.salt));
     ASSERT_TRUE(key);
-    EXPECT_EQ(*key, from_hex(v.key_hex)) << v.password;
+    EXPECT_EQ(plain(*key), from_hex(v.key_hex)) << v.password;
   }
 }
 

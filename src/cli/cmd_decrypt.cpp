@@ -8,6 +8,7 @@
 #include "cli/password_prompt.hpp"
 #include "cli/print.hpp"
 #include "ostrak/output_name.hpp"
+#include "ostrak/secret.hpp"
 #include "platform/output_file.hpp"
 
 namespace veltrane::cli {
@@ -65,9 +66,9 @@ std::expected<void, CliError> cmd_decrypt(const std::string& input,
   }
   if (verbose) print_document_lines(*document, output_path);
 
-  const auto secret =
-      password ? std::expected<std::string, CliError>(*password) : prompt_for_password();
+  auto secret = password ? std::expected<std::string, CliError>(*password) : prompt_for_password();
   if (!secret) return std::unexpected(secret.error());
+  const ostrak::WipedOnExit wipe_secret(*secret);
 
   const auto key = derive_document_key(*document, *secret, verbose);
   if (!key) return std::unexpected(key.error());

@@ -11,8 +11,8 @@
 namespace veltrane::cli {
 namespace {
 
-using KeyDerivation = std::expected<ostrak::Bytes, ostrak::OstrakError> (*)(ostrak::ByteView,
-                                                                            ostrak::ByteView);
+using KeyDerivation = std::expected<ostrak::SecretBytes, ostrak::OstrakError> (*)(ostrak::ByteView,
+                                                                                  ostrak::ByteView);
 
 struct KdfChoice {
   std::string_view algorithm;  // compared exactly, letter case included
@@ -27,9 +27,9 @@ constexpr std::array kKdfChoices{
 
 }  // namespace
 
-std::expected<ostrak::Bytes, CliError> derive_document_key(const ostrak::OstrakDoc& document,
-                                                           std::string_view password,
-                                                           bool verbose) {
+std::expected<ostrak::SecretBytes, CliError> derive_document_key(const ostrak::OstrakDoc& document,
+                                                                 std::string_view password,
+                                                                 bool verbose) {
   if (verbose) print_line("Deriving encryption key...");
   if (!document.salt) return std::unexpected(CliError("Missing salt in .cry file"));
   const auto salt = ostrak::base64_decode(*document.salt);

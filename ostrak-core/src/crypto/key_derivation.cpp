@@ -31,18 +31,18 @@ void pbkdf2_sha256(ByteView password, ByteView salt, unsigned iterations,
 
 }  // namespace crypto
 
-std::expected<Bytes, OstrakError> derive_key_pbkdf2(ByteView password, ByteView salt) {
+std::expected<SecretBytes, OstrakError> derive_key_pbkdf2(ByteView password, ByteView salt) {
   // The salt check comes first, before anything is computed.
   if (salt.size() != kSaltSize) return fail(ErrorKind::KeyDerivation);
-  Bytes key(kKeySize);
+  SecretBytes key(kKeySize);
   crypto::pbkdf2_sha256(password, salt, kPbkdf2Iterations, key);
   return key;
 }
 
-std::expected<Bytes, OstrakError> derive_key_argon2(ByteView password, ByteView salt) {
+std::expected<SecretBytes, OstrakError> derive_key_argon2(ByteView password, ByteView salt) {
   // The salt check comes first, so the computation's own salt limits are never reached.
   if (salt.size() != kSaltSize) return fail(ErrorKind::KeyDerivation);
-  Bytes key(kKeySize);
+  SecretBytes key(kKeySize);
   if (!crypto::argon2id(password, salt, kArgon2Cost, crypto::LaneThreads::OnePerLane, key)) {
     return fail(ErrorKind::KeyDerivation);
   }

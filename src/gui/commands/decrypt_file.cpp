@@ -16,6 +16,7 @@
 #include "ostrak/loader.hpp"
 #include "ostrak/output_name.hpp"
 #include "ostrak/pending_file.hpp"
+#include "ostrak/secret.hpp"
 #include "ostrak/streaming.hpp"
 
 namespace veltrane::gui {
@@ -86,15 +87,15 @@ std::expected<fs::path, Failure> document_path_of(const std::string& file_path) 
   return std::move(*extracted);
 }
 
-using KeyDerivation = std::expected<Bytes, OstrakError> (*)(ByteView, ByteView);
+using KeyDerivation = std::expected<ostrak::SecretBytes, OstrakError> (*)(ByteView, ByteView);
 
 constexpr std::array kKeyDerivations{
     std::pair<std::string_view, KeyDerivation>{ostrak::kPbkdfArgon2id, &ostrak::derive_key_argon2},
     std::pair<std::string_view, KeyDerivation>{ostrak::kPbkdfPbkdf2, &ostrak::derive_key_pbkdf2},
 };
 
-std::expected<Bytes, Failure> derive_document_key(const OstrakDoc& document,
-                                                  const std::string& password) {
+std::expected<ostrak::SecretBytes, Failure> derive_document_key(const OstrakDoc& document,
+                                                                const std::string& password) {
   if (!document.pbkdf || !document.salt) {
     return core_failure(ErrorKind::InvalidEncryptedFileFormat,
                         "Missing PBKDF configuration or salt");
@@ -255,8 +256,9 @@ DecryptResult decrypt_file(const std::string& file_path, const std::string& pass
 Reply decrypt_file_command(const CommandArguments& arguments) {
   const auto file_path = arguments.string("filePath");
   if (!file_path) return {false, file_path.error()};
-  const auto password = arguments.string("password");
+  auto password = arguments.string("password");
   if (!password) return {false, password.error()};
+  const ostrak::WipedOnExit wipe_password(*password);
   const auto output_path = arguments.optional_string("outputPath");
   if (!output_path) return {false, output_path.error()};
   return {true, decrypt_result_to_json(decrypt_file(*file_path, *password, *output_path))};

@@ -1,0 +1,49 @@
+// Passwords and keys are wiped from memory when their owner lets go of them, so that freed
+// memory (read by a later bug, or written to a core dump) holds no trace of them.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace ostrak {
+
+// Overwrites `size` bytes at `data` with zeros in a way the compiler may not drop.
+void wipe_memory(void* data, std::size_t size) noexcept;
+
+template <class T>
+struct WipingAllocator : std::allocator<T> {
+  template <class U>
+  struct rebind {
+    using other = WipingAllocator<U>;
+  };
+  using std::allocator<T>::allocator;
+
+  void deallocate(T* data, std::size_t count) noexcept {
+    wipe_memory(data, count * sizeof(T));
+    std::allocator<T>::deallocate(data, count);
+  }
+};
+
+// A derived key, or any other secret byte string.
+using SecretBytes = std::vector<std::uint8_t, WipingAllocator<std::uint8_t>>;
+
+// Wipes the whole buffer of a string that held a secret, whether the text lies in the
+// string object itself (short strings) or on the heap, and leaves the string empty.
+void wipe(std::string& text) noexcept;
+
+// Wipes a string that holds a secret when the scope that owns it ends, on every path.
+class WipedOnExit {
+ public:
+  explicit WipedOnExit(std::string& text) noexcept : text_(text) {}
+  WipedOnExit(const WipedOnExit&) = delete;
+  WipedOnExit& operator=(const WipedOnExit&) = delete;
+  ~WipedOnExit() { wipe(text_); }
+
+ private:
+  std::string& text_;
+};
+
+}  // namespace ostrak
