@@ -6,4 +6,4 @@ here=$(dirname "$0")
 # The build folder is taken relative to where this was started, before moving here.
 export VELTRANE_BUILD_DIR="$(realpath "${1:-$here/../../build/default}")"
 cd "$here"
-exec node --test --test-reporter=spec ./*_test.mjs
+exec node --test --test-reporter=tap ./*_test.mjs
