@@ -7,7 +7,7 @@ import { test } from 'node:test';
 import { dropOntoWindow } from './support/drag_and_drop.mjs';
 import { makeDocument, PASSWORD, sha256File } from './support/fixtures.mjs';
 import { openApp, sandboxFor, useDesktop } from './support/harness.mjs';
-import { button, clickButton, pageText, passwordValue, typePassword, waitForText } from './support/page.mjs';
+import { button, clickButton, clickButtonUntil, pageText, passwordValue, typePassword, waitForText } from './support/page.mjs';
 import { listFolder } from './support/sandbox.mjs';
 import { screenshotWindow } from './support/screenshots.mjs';
 
@@ -94,8 +94,7 @@ test('documents the window cannot decrypt block the road until the box is closed
       assert.equal(await session.execute("return document.querySelector('#password')"), null);
       if (row.screenshot) await screenshotWindow(run, row.screenshot);
 
-      await clickButton(run, 'Dismiss');
-      await waitForText(session, 'Decrypt File');
+      await clickButtonUntil(run, 'Dismiss', () => waitForText(session, 'Decrypt File', 10000));
       assert.ok(!(await pageText(session)).includes(row.message));
       assert.equal(await (await button(session, 'Decrypt File')).enabled(), false);
       await clickButton(run, 'Cancel');

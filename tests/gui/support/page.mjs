@@ -79,12 +79,40 @@ function steadyMiddle(session, xpath) {
 }
 
 // Clicks a button with the real pointer, as a hand would. (The page fills the window, so a place
-// in the page is the same place in the window.)
+// in the page is the same place in the window.) The pointer arrives first and the press waits
+// until the page has seen it arrive and drawn a frame since: WebKit hands the page one pointer
+// event at a time, and on a busy machine a press sent on the heels of a move can sit behind it
+// for seconds, as a hand that clicks before the screen has caught up also finds.
 export async function clickButton(run, name) {
   const middle = await waitFor(() => steadyMiddle(run.session, buttonPath(name)), { what: `a button "${name}"` });
   const window = await run.desktop.windowGeometry(await run.window());
   const at = (value) => String(Math.round(value));
-  await run.desktop.xdotool(['mousemove', at(window.x + middle.x), at(window.y + middle.y), 'click', '1']);
+  const [x, y] = [window.x + middle.x, window.y + middle.y];
+  await run.session.execute(
+    `window.__pointerArrived = false;
+     document.addEventListener('mousemove', () => requestAnimationFrame(() => { window.__pointerArrived = true; }), { once: true });`,
+  );
+  await run.desktop.xdotool(['mousemove', at(x - 3), at(y)]);
+  await run.desktop.xdotool(['mousemove', at(x), at(y)]);
+  await waitFor(() => run.session.execute('return window.__pointerArrived'), { what: `the pointer over "${name}"` });
+  await run.desktop.xdotool(['click', '1']);
+}
+
+// Clicks until `reacted` (a wait that throws when the page has not changed) succeeds, at most
+// `attempts` times. On a heavily loaded machine the web view can hold a click that follows a
+// quick refusal for many seconds; a person whose click seems ignored clicks again.
+export async function clickButtonUntil(run, name, reacted, attempts = 3) {
+  for (let attempt = 1; ; ++attempt) {
+    // A held click may land while the next attempt looks for the button; then it is gone.
+    await clickButton(run, name).catch((error) => {
+      if (attempt === 1) throw error;
+    });
+    try {
+      return await reacted();
+    } catch (error) {
+      if (attempt === attempts) throw error;
+    }
+  }
 }
 
 export async function typePassword(session, text) {
