@@ -406,10 +406,10 @@ TEST(CliDecrypt, FailedWriteKeepsThePreviousFileWhole) {
 
 // The executable, stopped while its output is pending: written in the work folder but not
 // yet given its name. A document near the size limit gives a write long enough to catch, yet
-// short, so a run that ended first is tried again a few times.
+// short, so a run that ended first is tried again (on a loaded machine, often).
 class StoppedMidWrite {
  public:
-  static constexpr int kAttempts = 5;
+  static constexpr int kAttempts = 20;
 
   // `prepare` puts the work folder back as the test needs it before each attempt.
   static std::unique_ptr<StoppedMidWrite> catch_one(const CliSandbox& box,
