@@ -15,29 +15,30 @@
 #include "encryptor.hpp"
 
 namespace ostrak {
-
-// The hidden-name fallback, which the file systems the tests run on never need.
-struct PendingFileTestAccess {
-  static std::expected<PendingFile, std::error_code> create_hidden_in(
-      const std::filesystem::path& folder) {
-    auto opened = detail::FileDescriptor::open(folder, O_RDONLY | O_DIRECTORY);
-    if (!opened) return std::unexpected(opened.error());
-    return PendingFile::create_hidden_in(std::move(*opened), true);
-  }
-};
-
 namespace {
 
 namespace fs = std::filesystem;
 
-struct Creation {
+// Each way to a name, forced by taking the others away. The program finds its way on any
+// system; here every way is taken on this one.
+struct Way {
   const char* name;
-  std::function<std::expected<PendingFile, std::error_code>(const fs::path&)> create;
+  NamingWays ways;
+  bool hidden_while_pending;      // the file has a hidden name until it is published
+  bool needs_link_by_descriptor;  // only where the kernel lets this process use AT_EMPTY_PATH
 };
 
-const Creation kCreations[] = {
-    {"Unnamed", PendingFile::create_in},
-    {"HiddenName", PendingFileTestAccess::create_hidden_in},
+const char* const kNoDescriptorFolder = "/nonexistent-descriptor-folder";
+
+const Way kWays[] = {
+    {"LinkByDescriptor", {.descriptor_folder = kNoDescriptorFolder}, false, true},
+    {"ProcSelfFd", {.link_by_descriptor = false}, false, false},
+    {"HiddenName", {.unnamed_files = false}, true, false},
+    // No /proc, and the kernel refuses AT_EMPTY_PATH: an unnamed file could never be named.
+    {"NoWayToLinkUnnamed",
+     {.link_by_descriptor = false, .descriptor_folder = kNoDescriptorFolder},
+     true,
+     false},
 };
 
 std::vector<std::string> entries_of(const fs::path& folder) {
@@ -55,10 +56,35 @@ mode_t permissions_of(const fs::path& path) {
   return status.st_mode & 07777;
 }
 
-class PendingFileTest : public testing::TestWithParam<Creation> {
+bool kernel_links_by_descriptor() {
+  testkit::ScratchDir dir;
+  const int folder = ::open(dir.path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  const int file = ::openat(folder, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+  const bool linked = ::linkat(file, "", folder, "probe", AT_EMPTY_PATH) == 0;
+  ::close(file);
+  ::close(folder);
+  return linked;
+}
+
+// The faults that the fault shim plays while this lives.
+class FaultsNamed {
+ public:
+  explicit FaultsNamed(const char* faults) { ::setenv("VELTRANE_TEST_FAULTS", faults, 1); }
+  ~FaultsNamed() { ::unsetenv("VELTRANE_TEST_FAULTS"); }
+  FaultsNamed(const FaultsNamed&) = delete;
+  FaultsNamed& operator=(const FaultsNamed&) = delete;
+};
+
+class PendingFileTest : public testing::TestWithParam<Way> {
  protected:
-  PendingFile pending_with(std::string_view contents) {
-    auto file = GetParam().create(dir_.path());
+  void SetUp() override {
+    if (GetParam().needs_link_by_descriptor && !kernel_links_by_descriptor()) {
+      GTEST_SKIP() << "the kernel refuses AT_EMPTY_PATH to this process";
+    }
+  }
+
+  PendingFile pending_with(std::string_view contents, HiddenFileRegistry* registry = nullptr) {
+    auto file = PendingFile::create_in(dir_.path(), registry, GetParam().ways);
     EXPECT_TRUE(file.has_value()) << file.error().message();
     EXPECT_TRUE(file->write(as_bytes(contents)).has_value());
     return std::move(*file);
@@ -69,8 +95,10 @@ class PendingFileTest : public testing::TestWithParam<Creation> {
 
 TEST_P(PendingFileTest, IsOutOfSightUntilPublishedWhole) {
   PendingFile file = pending_with("plaintext");
-  for (const auto& name : entries_of(dir_.path())) {
-    EXPECT_TRUE(name.starts_with(".")) << name;
+  const auto pending = entries_of(dir_.path());
+  ASSERT_EQ(pending.size(), GetParam().hidden_while_pending ? 1u : 0u);
+  for (const auto& name : pending) {
+    EXPECT_TRUE(name.starts_with(".ostrak-")) << name;
     EXPECT_EQ(permissions_of(dir_ / name), 0600u);
   }
   ASSERT_TRUE(file.publish(dir_ / "out", Publish::KeepExisting, 0640).has_value());
@@ -121,7 +149,53 @@ TEST_P(PendingFileTest, AFailedPublishLeavesNoStrayName) {
   EXPECT_EQ(testkit::read_file(dir_ / "out" / "inside"), "kept");
 }
 
-INSTANTIATE_TEST_SUITE_P(Ways, PendingFileTest, testing::ValuesIn(kCreations),
+// The file and its name are on disk before the folder is synced: a folder that refuses the
+// sync leaves a whole, named file, which is success.
+TEST_P(PendingFileTest, AFolderThatRefusesItsSyncIsNoFailure) {
+  PendingFile file = pending_with("plaintext");
+  const FaultsNamed faults("folder-sync");
+  auto folder = detail::FileDescriptor::open(dir_.path(), O_RDONLY | O_DIRECTORY);
+  ASSERT_EQ(folder->sync().error(), std::errc::io_error);  // the fault is in play
+
+  ASSERT_TRUE(file.publish(dir_ / "out", Publish::KeepExisting, 0644).has_value());
+  EXPECT_EQ(testkit::read_file(dir_ / "out"), "plaintext");
+  EXPECT_EQ(entries_of(dir_.path()), std::vector<std::string>{"out"});
+}
+
+// What a process told to end does: every hidden file goes, none is made after, and the
+// files it was writing can no longer be published.
+TEST_P(PendingFileTest, ARegistryRemovesTheHiddenFilesAndMakesNoMore) {
+  HiddenFileRegistry registry;
+  PendingFile file = pending_with("plaintext", &registry);
+  registry.remove_all();
+  EXPECT_EQ(entries_of(dir_.path()), std::vector<std::string>{});
+
+  if (GetParam().hidden_while_pending) {
+    const auto later = PendingFile::create_in(dir_.path(), &registry, GetParam().ways);
+    ASSERT_FALSE(later.has_value());
+    EXPECT_EQ(later.error(), std::errc::operation_canceled);
+    EXPECT_FALSE(file.publish(dir_ / "out", Publish::KeepExisting, 0644).has_value());
+  } else {
+    // An unnamed file would take a hidden name on its way onto an existing one.
+    testkit::write_file(dir_ / "out", "earlier");
+    EXPECT_FALSE(file.publish(dir_ / "out", Publish::Replace, 0644).has_value());
+    EXPECT_EQ(testkit::read_file(dir_ / "out"), "earlier");
+    fs::remove(dir_ / "out");
+  }
+  EXPECT_EQ(entries_of(dir_.path()), std::vector<std::string>{});
+}
+
+TEST_P(PendingFileTest, APublishedFileIsNoLongerTheRegistrys) {
+  HiddenFileRegistry registry;
+  testkit::write_file(dir_ / "out", "earlier");
+  PendingFile file = pending_with("plaintext", &registry);
+  ASSERT_TRUE(file.publish(dir_ / "out", Publish::Replace, 0644).has_value());
+  registry.remove_all();
+  EXPECT_EQ(entries_of(dir_.path()), std::vector<std::string>{"out"});
+  EXPECT_EQ(testkit::read_file(dir_ / "out"), "plaintext");
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, PendingFileTest, testing::ValuesIn(kWays),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // A process killed while its file is pending leaves nothing in the folder.
@@ -138,6 +212,17 @@ TEST(PendingFile, AKilledProcessLeavesNothing) {
   ASSERT_EQ(::waitpid(child, &status, 0), child);
   ASSERT_TRUE(WIFSIGNALED(status));
   EXPECT_EQ(entries_of(dir.path()), std::vector<std::string>{});
+}
+
+// vfat, exfat, NFS, SMB and most FUSE mounts have no unnamed files.
+TEST(PendingFile, AFileSystemWithoutUnnamedFilesGetsAHiddenName) {
+  testkit::ScratchDir dir;
+  const FaultsNamed faults("no-unnamed-files");
+  auto file = PendingFile::create_in(dir.path());
+  ASSERT_TRUE(file.has_value()) << file.error().message();
+  const auto pending = entries_of(dir.path());
+  ASSERT_EQ(pending.size(), 1u);
+  EXPECT_TRUE(pending[0].starts_with(".ostrak-")) << pending[0];
 }
 
 TEST(PendingFile, AMissingFolderFails) {

@@ -11,6 +11,7 @@
 
 #include "ostrak/bytes.hpp"
 #include "ostrak/detail/file_descriptor.hpp"
+#include "ostrak/hidden_file_registry.hpp"
 
 namespace ostrak {
 
@@ -19,11 +20,28 @@ enum class Publish {
   Replace,       // replace whatever file has the name, in one step
 };
 
+// The ways a pending file may take to its name. The program offers all of them and the system
+// refuses some; tests take ways away to force the others.
+struct NamingWays {
+  // A file without a name (O_TMPFILE), where the file system has them.
+  bool unnamed_files = true;
+  // Linking an unnamed file by its descriptor (AT_EMPTY_PATH), where the kernel lets the process
+  // (before Linux 6.10 only with CAP_DAC_READ_SEARCH).
+  bool link_by_descriptor = true;
+  // Where the process sees its descriptors as links: an unnamed file is linked through its entry
+  // there when the way above is refused. Empty: none.
+  std::filesystem::path descriptor_folder = "/proc/self/fd";
+};
+
 class PendingFile {
  public:
-  // A new file without a name in `folder` (O_TMPFILE; where the file system lacks it, an
-  // exclusive hidden name that is removed on every path), readable by its owner only.
-  static std::expected<PendingFile, std::error_code> create_in(const std::filesystem::path& folder);
+  // A new file without a name in `folder`, readable by its owner only. Where the file system
+  // has no unnamed files, or the process could never link one (AT_EMPTY_PATH refused and no
+  // /proc), it gets an exclusive hidden name instead, which is removed on every path and
+  // recorded in `registry` while it exists.
+  static std::expected<PendingFile, std::error_code> create_in(
+      const std::filesystem::path& folder, HiddenFileRegistry* registry = nullptr,
+      const NamingWays& ways = {});
 
   // What a plain create gives a new file: 0666 less the process's umask.
   static mode_t new_file_permissions();
@@ -41,8 +59,10 @@ class PendingFile {
   // Flushes the contents to disk, gives the file `permissions` (less nothing: the caller
   // decides), links it under `path`, a name in the folder it was created in, as `mode` says,
   // and syncs the folder. After a failure the file is still pending, so the caller may try
-  // another name; after success it is the caller's file and this object is done with it. A
-  // failed sync of the folder is reported although the file has its name by then.
+  // another name; after success it is the caller's file and this object is done with it. Once
+  // the file has its name the publish has succeeded: its contents are on disk by then, and a
+  // failed sync of the folder (which some file systems refuse) loses nothing that a failure
+  // report could save.
   // Replace links an unnamed file under a hidden name and renames that onto `path`: a crash
   // between the two steps leaves the hidden name (".ostrak-….tmp") behind.
   std::expected<void, std::error_code> publish(const std::filesystem::path& path, Publish mode,
@@ -52,19 +72,21 @@ class PendingFile {
   int descriptor() const noexcept { return file_.native(); }
 
  private:
-  PendingFile(detail::FileDescriptor folder, detail::FileDescriptor file, std::string hidden_name,
-              bool folder_syncable) noexcept;
-  // The fallback on its own, so that it can be tested where O_TMPFILE works.
-  static std::expected<PendingFile, std::error_code> create_hidden_in(detail::FileDescriptor folder,
-                                                                      bool folder_syncable);
-  friend struct PendingFileTestAccess;
+  struct Place {
+    detail::FileDescriptor folder;
+    bool folder_syncable;  // false for a folder this process may enter but not read
+    HiddenFileRegistry* registry;
+    NamingWays ways;
+  };
+
+  PendingFile(Place place, detail::FileDescriptor file, std::string hidden_name) noexcept;
+  static std::expected<PendingFile, std::error_code> create_hidden_in(Place place);
   // Removes the fallback's name, if any, and closes the file.
   void discard() noexcept;
 
-  detail::FileDescriptor folder_;
+  Place place_;
   detail::FileDescriptor file_;
-  std::string hidden_name_;  // the fallback's name in folder_; empty for an unnamed file
-  bool folder_syncable_;     // false for a folder this process may enter but not read
+  std::string hidden_name_;  // the fallback's name in the folder; empty for an unnamed file
 };
 
 }  // namespace ostrak

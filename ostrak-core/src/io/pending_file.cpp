@@ -2,13 +2,11 @@
 
 #include <fcntl.h>
 #include <stdio.h>
-#include <sys/random.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <array>
-#include <cerrno>
 #include <fstream>
+#include <optional>
 #include <string_view>
 #include <utility>
 
@@ -20,24 +18,21 @@ namespace {
 namespace fs = std::filesystem;
 using detail::FileDescriptor;
 namespace posix = detail::posix;
+using Outcome = std::expected<void, std::error_code>;
 
 constexpr mode_t kWritingPermissions = 0600;
 constexpr int kNameAttempts = 16;
-
-std::unexpected<std::error_code> failed() {
-  return std::unexpected(posix::last_error());
-}
 
 // A short name of fixed length, hidden from plain listings, that says what left it should a
 // crash ever leave it.
 std::string hidden_name() {
   static constexpr std::string_view kAlphabet = "abcdefghijklmnopqrstuvwxyz0123456789";
-  std::array<unsigned char, 12> noise{};
-  if (::getrandom(noise.data(), noise.size(), 0) != static_cast<ssize_t>(noise.size())) {
+  std::array<std::uint8_t, 12> noise{};
+  if (!posix::random_bytes(noise)) {
     noise.fill(0);  // every use creates the name exclusively, so a clash is still refused
   }
   std::string name = ".ostrak-";
-  for (const unsigned char byte : noise) name.push_back(kAlphabet[byte % kAlphabet.size()]);
+  for (const std::uint8_t byte : noise) name.push_back(kAlphabet[byte % kAlphabet.size()]);
   return name + ".tmp";
 }
 
@@ -59,53 +54,99 @@ bool lacks_unnamed_files(const std::error_code& error) {
   return error == std::errc::operation_not_supported || error == std::errc::is_a_directory;
 }
 
-// linkat(2) of an unnamed file: through AT_EMPTY_PATH where the process may (it needs
-// CAP_DAC_READ_SEARCH), otherwise through its /proc/self/fd entry.
-std::expected<void, std::error_code> link_unnamed(int file, int folder, const char* name) {
-  if (::linkat(file, "", folder, name, AT_EMPTY_PATH) == 0) return {};
-  if (errno == EEXIST) return failed();
-  const std::string self = "/proc/self/fd/" + std::to_string(file);
-  if (::linkat(AT_FDCWD, self.c_str(), folder, name, AT_SYMLINK_FOLLOW) != 0) return failed();
-  return {};
+// Gives `folder` the hidden entry `name` through `make`, recorded in `registry` if there is one.
+template <typename Make>
+Outcome make_hidden(HiddenFileRegistry* registry, int folder, const std::string& name, Make make) {
+  if (registry == nullptr) return make();
+  return registry->make(folder, name, make);
+}
+
+void remove_hidden(HiddenFileRegistry* registry, int folder, const std::string& name) {
+  (void)posix::unlink_at(folder, name.c_str());
+  if (registry != nullptr) registry->forget(folder, name);
+}
+
+fs::path descriptor_entry(const NamingWays& ways, int file) {
+  return ways.descriptor_folder / std::to_string(file);
+}
+
+// linkat(2) of an unnamed file: by its descriptor where the process may, otherwise through
+// its entry in the descriptor folder.
+Outcome link_unnamed(int file, int folder, const char* name, const NamingWays& ways) {
+  Outcome linked = std::unexpected(std::make_error_code(std::errc::operation_not_supported));
+  if (ways.link_by_descriptor) {
+    linked = posix::link_at(file, "", folder, name, AT_EMPTY_PATH);
+    if (linked || linked.error() == std::errc::file_exists) return linked;
+  }
+  if (ways.descriptor_folder.empty()) return linked;
+  return posix::link_at(AT_FDCWD, descriptor_entry(ways, file).c_str(), folder, name,
+                        AT_SYMLINK_FOLLOW);
 }
 
 // Gives an unnamed file a hidden name of its own in `folder`.
-std::expected<std::string, std::error_code> link_hidden(int file, int folder) {
+std::expected<std::string, std::error_code> link_hidden(int file, int folder,
+                                                        HiddenFileRegistry* registry,
+                                                        const NamingWays& ways) {
   for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
     std::string name = hidden_name();
-    auto linked = link_unnamed(file, folder, name.c_str());
+    auto linked = make_hidden(registry, folder, name,
+                              [&] { return link_unnamed(file, folder, name.c_str(), ways); });
     if (linked) return name;
     if (linked.error() != std::errc::file_exists) return std::unexpected(linked.error());
   }
   return std::unexpected(std::make_error_code(std::errc::file_exists));
 }
 
+// Whether an unnamed file can ever get a name here. The descriptor folder is missing where
+// /proc is not mounted; the kernel's word on AT_EMPTY_PATH is then had only by trying, on a
+// file of its own (a file once linked and unlinked cannot be linked again) under a hidden
+// name that goes again at once.
+bool can_link_unnamed(int file, const FileDescriptor& folder, HiddenFileRegistry* registry,
+                      const NamingWays& ways) {
+  std::error_code unknown;
+  if (!ways.descriptor_folder.empty() &&
+      fs::exists(fs::symlink_status(descriptor_entry(ways, file), unknown))) {
+    return true;
+  }
+  if (!ways.link_by_descriptor) return false;
+  const auto probe =
+      FileDescriptor::open_at(folder, ".", O_TMPFILE | O_WRONLY, kWritingPermissions);
+  if (!probe) return false;
+  const NamingWays by_descriptor_only{.link_by_descriptor = true, .descriptor_folder = {}};
+  const auto tried = link_hidden(probe->native(), folder.native(), registry, by_descriptor_only);
+  if (!tried) return false;
+  remove_hidden(registry, folder.native(), *tried);
+  return true;
+}
+
 // Moves a hidden name onto `path` without replacing anything. Where the file system cannot
 // rename so, a link and an unlink do the same.
-std::expected<void, std::error_code> move_keeping_existing(int folder, const std::string& hidden,
-                                                           const fs::path& path) {
-  if (::renameat2(folder, hidden.c_str(), AT_FDCWD, path.c_str(), RENAME_NOREPLACE) == 0) {
-    return {};
+Outcome move_keeping_existing(int folder, const std::string& hidden, const fs::path& path) {
+  auto renamed = posix::rename_at(folder, hidden.c_str(), AT_FDCWD, path.c_str(), RENAME_NOREPLACE);
+  if (renamed || renamed.error() != std::errc::invalid_argument) return renamed;
+  if (auto linked = posix::link_at(folder, hidden.c_str(), AT_FDCWD, path.c_str(), 0); !linked) {
+    return linked;
   }
-  if (errno != EINVAL) return failed();
-  if (::linkat(folder, hidden.c_str(), AT_FDCWD, path.c_str(), 0) != 0) return failed();
-  ::unlinkat(folder, hidden.c_str(), 0);
+  (void)posix::unlink_at(folder, hidden.c_str());
   return {};
 }
 
-std::expected<void, std::error_code> move_replacing(int folder, const std::string& hidden,
-                                                    const fs::path& path) {
-  if (::renameat(folder, hidden.c_str(), AT_FDCWD, path.c_str()) != 0) return failed();
-  return {};
+Outcome move_replacing(int folder, const std::string& hidden, const fs::path& path) {
+  return posix::rename_at(folder, hidden.c_str(), AT_FDCWD, path.c_str());
 }
 
 // An unnamed file cannot be renamed onto a name: it is linked under a hidden name first,
 // which is removed again if the rename fails. A crash between the two leaves that name.
-std::expected<void, std::error_code> link_replacing(int file, int folder, const fs::path& path) {
-  const auto hidden = link_hidden(file, folder);
+Outcome link_replacing(int file, int folder, HiddenFileRegistry* registry, const NamingWays& ways,
+                       const fs::path& path) {
+  const auto hidden = link_hidden(file, folder, registry, ways);
   if (!hidden) return std::unexpected(hidden.error());
   auto moved = move_replacing(folder, *hidden, path);
-  if (!moved) ::unlinkat(folder, hidden->c_str(), 0);
+  if (moved) {
+    if (registry != nullptr) registry->forget(folder, *hidden);
+  } else {
+    remove_hidden(registry, folder, *hidden);
+  }
   return moved;
 }
 
@@ -124,33 +165,39 @@ mode_t read_umask() {
 
 }  // namespace
 
-PendingFile::PendingFile(FileDescriptor folder, FileDescriptor file, std::string hidden_name,
-                         bool folder_syncable) noexcept
-    : folder_(std::move(folder)),
-      file_(std::move(file)),
-      hidden_name_(std::move(hidden_name)),
-      folder_syncable_(folder_syncable) {}
+PendingFile::PendingFile(Place place, FileDescriptor file, std::string hidden_name) noexcept
+    : place_(std::move(place)), file_(std::move(file)), hidden_name_(std::move(hidden_name)) {}
 
-std::expected<PendingFile, std::error_code> PendingFile::create_in(const fs::path& folder) {
+std::expected<PendingFile, std::error_code> PendingFile::create_in(const fs::path& folder,
+                                                                   HiddenFileRegistry* registry,
+                                                                   const NamingWays& ways) {
   auto opened = open_folder(folder);
   if (!opened) return std::unexpected(opened.error());
-  auto& [folder_descriptor, syncable] = *opened;
-  auto file =
-      FileDescriptor::open_at(folder_descriptor, ".", O_TMPFILE | O_WRONLY, kWritingPermissions);
-  if (file) return PendingFile(std::move(folder_descriptor), std::move(*file), {}, syncable);
-  if (!lacks_unnamed_files(file.error())) return std::unexpected(file.error());
-  return create_hidden_in(std::move(folder_descriptor), syncable);
+  Place place{std::move(opened->first), opened->second, registry, ways};
+  if (ways.unnamed_files) {
+    auto file =
+        FileDescriptor::open_at(place.folder, ".", O_TMPFILE | O_WRONLY, kWritingPermissions);
+    if (!file && !lacks_unnamed_files(file.error())) return std::unexpected(file.error());
+    if (file && can_link_unnamed(file->native(), place.folder, registry, ways)) {
+      return PendingFile(std::move(place), std::move(*file), {});
+    }
+  }
+  return create_hidden_in(std::move(place));
 }
 
-std::expected<PendingFile, std::error_code> PendingFile::create_hidden_in(FileDescriptor folder,
-                                                                          bool folder_syncable) {
+std::expected<PendingFile, std::error_code> PendingFile::create_hidden_in(Place place) {
   for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
     std::string name = hidden_name();
-    auto file = FileDescriptor::open_at(folder, name.c_str(), O_WRONLY | O_CREAT | O_EXCL,
-                                        kWritingPermissions);
-    if (file)
-      return PendingFile(std::move(folder), std::move(*file), std::move(name), folder_syncable);
-    if (file.error() != std::errc::file_exists) return std::unexpected(file.error());
+    std::optional<FileDescriptor> file;
+    auto made = make_hidden(place.registry, place.folder.native(), name, [&]() -> Outcome {
+      auto created = FileDescriptor::open_at(place.folder, name.c_str(),
+                                             O_WRONLY | O_CREAT | O_EXCL, kWritingPermissions);
+      if (!created) return std::unexpected(created.error());
+      file.emplace(std::move(*created));
+      return {};
+    });
+    if (made) return PendingFile(std::move(place), std::move(*file), std::move(name));
+    if (made.error() != std::errc::file_exists) return std::unexpected(made.error());
   }
   return std::unexpected(std::make_error_code(std::errc::file_exists));
 }
@@ -160,18 +207,16 @@ mode_t PendingFile::new_file_permissions() {
 }
 
 PendingFile::PendingFile(PendingFile&& other) noexcept
-    : folder_(std::move(other.folder_)),
+    : place_(std::move(other.place_)),
       file_(std::move(other.file_)),
-      hidden_name_(std::exchange(other.hidden_name_, {})),
-      folder_syncable_(other.folder_syncable_) {}
+      hidden_name_(std::exchange(other.hidden_name_, {})) {}
 
 PendingFile& PendingFile::operator=(PendingFile&& other) noexcept {
   if (this != &other) {
     discard();
-    folder_ = std::move(other.folder_);
+    place_ = std::move(other.place_);
     file_ = std::move(other.file_);
     hidden_name_ = std::exchange(other.hidden_name_, {});
-    folder_syncable_ = other.folder_syncable_;
   }
   return *this;
 }
@@ -181,7 +226,7 @@ PendingFile::~PendingFile() {
 }
 
 void PendingFile::discard() noexcept {
-  if (!hidden_name_.empty()) ::unlinkat(folder_.native(), hidden_name_.c_str(), 0);
+  if (!hidden_name_.empty()) remove_hidden(place_.registry, place_.folder.native(), hidden_name_);
   hidden_name_.clear();
   (void)file_.close();
 }
@@ -194,26 +239,32 @@ std::expected<void, std::error_code> PendingFile::publish(const fs::path& path, 
                                                           mode_t permissions) {
   if (file_.native() < 0)
     return std::unexpected(std::make_error_code(std::errc::bad_file_descriptor));
-  if (::fchmod(file_.native(), permissions) != 0) return failed();
+  if (auto changed = posix::change_permissions(file_.native(), permissions); !changed) {
+    return changed;
+  }
   if (auto synced = file_.sync(); !synced) return synced;
 
-  const int folder = folder_.native();
+  const int folder = place_.folder.native();
   const int file = file_.native();
-  std::expected<void, std::error_code> placed;
+  Outcome placed;
   if (hidden_name_.empty()) {
-    placed = mode == Publish::Replace ? link_replacing(file, folder, path)
-                                      : link_unnamed(file, AT_FDCWD, path.c_str());
+    placed = mode == Publish::Replace
+                 ? link_replacing(file, folder, place_.registry, place_.ways, path)
+                 : link_unnamed(file, AT_FDCWD, path.c_str(), place_.ways);
   } else {
     placed = mode == Publish::Replace ? move_replacing(folder, hidden_name_, path)
                                       : move_keeping_existing(folder, hidden_name_, path);
+    if (placed && place_.registry != nullptr) place_.registry->forget(folder, hidden_name_);
     if (placed) hidden_name_.clear();
   }
   if (!placed) return placed;
 
   // The contents are on disk already, so the close can lose nothing.
   (void)file_.close();
-  // The new entry in the folder is durable only once the folder is synced as well.
-  if (folder_syncable_) return folder_.sync();
+  // The new entry in the folder is durable only once the folder is synced as well. The file
+  // is whole under its name whatever the sync says, and a failure reported now would leave
+  // an output behind that the caller counts as not written.
+  if (place_.folder_syncable) (void)place_.folder.sync();
   return {};
 }
 

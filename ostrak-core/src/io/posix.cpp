@@ -1,6 +1,9 @@
 #include "ostrak/detail/posix.hpp"
 
 #include <fcntl.h>
+#include <stdio.h>
+#include <sys/random.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -26,6 +29,11 @@ std::expected<int, std::error_code> descriptor_or_error(int descriptor) {
 std::expected<std::size_t, std::error_code> count_or_error(ssize_t count) {
   if (count < 0) return std::unexpected(last_error());
   return static_cast<std::size_t>(count);
+}
+
+std::expected<void, std::error_code> done_or_error(int result) {
+  if (result != 0) return std::unexpected(last_error());
+  return {};
 }
 
 }  // namespace
@@ -73,6 +81,35 @@ std::expected<void, std::error_code> write_all(int descriptor,
 std::expected<void, std::error_code> sync(int descriptor) {
   if (retrying_interrupts([&] { return ::fsync(descriptor); }) != 0) {
     return std::unexpected(last_error());
+  }
+  return {};
+}
+
+std::expected<void, std::error_code> link_at(int from_folder, const char* from, int to_folder,
+                                             const char* to, int flags) {
+  return done_or_error(
+      retrying_interrupts([&] { return ::linkat(from_folder, from, to_folder, to, flags); }));
+}
+
+std::expected<void, std::error_code> rename_at(int from_folder, const char* from, int to_folder,
+                                               const char* to, unsigned flags) {
+  return done_or_error(
+      retrying_interrupts([&] { return ::renameat2(from_folder, from, to_folder, to, flags); }));
+}
+
+std::expected<void, std::error_code> unlink_at(int folder, const char* name) {
+  return done_or_error(retrying_interrupts([&] { return ::unlinkat(folder, name, 0); }));
+}
+
+std::expected<void, std::error_code> change_permissions(int descriptor, mode_t permissions) {
+  return done_or_error(retrying_interrupts([&] { return ::fchmod(descriptor, permissions); }));
+}
+
+std::expected<void, std::error_code> random_bytes(std::span<std::uint8_t> out) {
+  while (!out.empty()) {
+    const ssize_t got = retrying_interrupts([&] { return ::getrandom(out.data(), out.size(), 0); });
+    if (got < 0) return std::unexpected(last_error());
+    out = out.subspan(static_cast<std::size_t>(got));
   }
   return {};
 }

@@ -34,6 +34,17 @@ std::expected<void, std::error_code> write_all(int descriptor, std::span<const s
 // Flushes the file's contents (or a folder's entries) to stable storage.
 std::expected<void, std::error_code> sync(int descriptor);
 
+// linkat(2), renameat2(2) (flags 0 is a plain renameat), unlinkat(2) of a file, fchmod(2).
+std::expected<void, std::error_code> link_at(int from_folder, const char* from, int to_folder,
+                                             const char* to, int flags);
+std::expected<void, std::error_code> rename_at(int from_folder, const char* from, int to_folder,
+                                               const char* to, unsigned flags = 0);
+std::expected<void, std::error_code> unlink_at(int folder, const char* name);
+std::expected<void, std::error_code> change_permissions(int descriptor, mode_t permissions);
+
+// Fills `out` from the system's random source.
+std::expected<void, std::error_code> random_bytes(std::span<std::uint8_t> out);
+
 // close(2), never issued again: Linux releases the descriptor even when a signal interrupts
 // close, and a retry could close one that another thread has just been given. An interrupted
 // close is therefore no failure; another error is.
