@@ -28,8 +28,7 @@ int main(int argc, char** argv) {
   if (argc < 2) {
     const auto failure = veltrane::platform::exec_desktop_program(argv);
     veltrane::platform::write_stderr("The desktop application could not be started (" +
-                                     veltrane::platform::desktop_program_path().string() + ": " +
-                                     failure.message() +
+                                     failure.path.string() + ": " + failure.error.message() +
                                      "); run with --help for the command line.\n");
     return EXIT_FAILURE;
   }

@@ -6,7 +6,9 @@
 #include "gui/shell/app_context.hpp"
 #include "gui/shell/application.hpp"
 #include "platform/console.hpp"
+#include "platform/hidden_files.hpp"
 #include "platform/internal_fault.hpp"
+#include "platform/signal_end.hpp"
 #include "platform/thread_with_stack.hpp"
 
 namespace veltrane::gui {
@@ -37,16 +39,17 @@ void run_gui() {
                                       built.error().message());
   }
   if (!context->has_value()) {
-    platform::write_stderr(
-        "the generated application context failed during its creation: " + context->error() + "\n");
-    std::_Exit(platform::kInternalFaultStatus);
+    platform::end_with_internal_fault(
+        "the generated application context failed during its creation: " + context->error());
   }
 
-  if (const auto ran = shell::run_application(**context); !ran) {
-    platform::end_with_internal_fault("failed to run the application: " + ran.error());
-  }
-  // The window has closed. Commands still running are cut off where they stand.
+  const auto ran = shell::run_application(**context);
+  if (!ran) platform::end_with_internal_fault("failed to run the application: " + ran.error());
+  // The window has closed, or a signal asked the program to end. Commands still running are
+  // cut off where they stand; the hidden files they were writing go first.
+  platform::hidden_files_in_progress().remove_all();
   (void)platform::flush_stdout();
+  if (*ran != 0) platform::end_by_signal(*ran);
   std::_Exit(EXIT_SUCCESS);
 }
 

@@ -6,17 +6,21 @@
 
 namespace veltrane::platform {
 
-std::filesystem::path desktop_program_path() {
-  std::error_code ignored;
+std::expected<std::filesystem::path, std::error_code> desktop_program_path(
+    const std::filesystem::path& self) {
+  std::error_code failure;
   // The executable itself, not the name it was started by, which may be a link or bare.
-  const auto self = std::filesystem::read_symlink("/proc/self/exe", ignored);
-  return self.parent_path() / "../libexec/vizaraze-vizedo/vizaraze-vizedo-desktop";
+  const auto executable = std::filesystem::read_symlink(self, failure);
+  if (failure) return std::unexpected(failure);
+  return executable.parent_path() / "../libexec/vizaraze-vizedo/vizaraze-vizedo-desktop";
 }
 
-std::error_code exec_desktop_program(char** argv) {
-  const auto program = desktop_program_path();
-  ::execv(program.c_str(), argv);
-  return {errno, std::system_category()};
+DesktopStartFailure exec_desktop_program(char** argv) {
+  const std::filesystem::path self = "/proc/self/exe";
+  const auto program = desktop_program_path(self);
+  if (!program) return {self, program.error()};
+  ::execv(program->c_str(), argv);
+  return {*program, {errno, std::system_category()}};
 }
 
 }  // namespace veltrane::platform

@@ -18,6 +18,7 @@
 #include "ostrak/pending_file.hpp"
 #include "ostrak/secret.hpp"
 #include "ostrak/streaming.hpp"
+#include "platform/hidden_files.hpp"
 
 namespace veltrane::gui {
 namespace {
@@ -175,7 +176,8 @@ std::expected<fs::path, Failure> decrypt_streaming(const fs::path& document_path
     return core_failure(ErrorKind::InvalidEncryptedFileFormat,
                         "Invalid streaming file format: JSON end not found");
   }
-  auto pending = PendingFile::create_in(output_folder(chosen));
+  auto pending =
+      PendingFile::create_in(output_folder(chosen), &platform::hidden_files_in_progress());
   if (!pending) return std::unexpected(streaming_write_failure(pending.error()));
   if (auto decrypted =
           ostrak::decrypt_streaming_file(document_path, document, key, *pending, **header_end);
@@ -200,7 +202,8 @@ std::expected<fs::path, Failure> decrypt_one_shot(const OstrakDoc& document, Byt
       ostrak::decrypt_one_shot(*cipher, *content, key, document.key_nonce, document.key_tag);
   if (!plaintext) return core_failure(plaintext.error());
 
-  auto pending = PendingFile::create_in(output_folder(chosen));
+  auto pending =
+      PendingFile::create_in(output_folder(chosen), &platform::hidden_files_in_progress());
   if (!pending) return std::unexpected(one_shot_write_failure(pending.error()));
   if (auto written = pending->write(*plaintext); !written) {
     return std::unexpected(one_shot_write_failure(written.error()));

@@ -12,7 +12,9 @@ namespace veltrane::gui::shell {
 bool display_named(const EnvironmentReader& environment);
 
 // Opens the window when the main loop is first ready and runs the loop until the window
-// closes. Fails, before any window, when GTK cannot start (no display can be opened).
-std::expected<void, std::string> run_application(const AppContext& app);
+// closes or SIGTERM, SIGHUP or SIGINT asks the program to end (one that the process was
+// started ignoring stays ignored). Answers that signal, or 0 when the window closed. Fails,
+// before any window, when GTK cannot start (no display can be opened).
+std::expected<int, std::string> run_application(const AppContext& app);
 
 }  // namespace veltrane::gui::shell

@@ -46,6 +46,14 @@ void forget_old_page(WebKitWebView*, WebKitLoadEvent event, gpointer events) {
   if (event == WEBKIT_LOAD_COMMITTED) static_cast<EventRegistry*>(events)->clear();
 }
 
+// A web process that dies (the out-of-memory killer, a crash) would leave the window blank for
+// good while the program runs on: the page is loaded again and starts from its drop zone.
+void reload_after_web_process_end(WebKitWebView* view, WebKitWebProcessTerminationReason reason,
+                                  gpointer) {
+  if (reason == WEBKIT_WEB_PROCESS_TERMINATED_BY_API) return;
+  webkit_web_view_load_uri(view, page_uri(kAppSettings.window.page).c_str());
+}
+
 }  // namespace
 
 void open_main_window(GtkApplication* application, const AppContext& app) {
@@ -76,6 +84,8 @@ void open_main_window(GtkApplication* application, const AppContext& app) {
   guard_navigation(view);
   g_signal_connect(view, "load-changed", G_CALLBACK(forget_old_page), &state->events);
   g_signal_connect_swapped(view, "close", G_CALLBACK(gtk_widget_destroy), window);
+  g_signal_connect(view, "web-process-terminated", G_CALLBACK(reload_after_web_process_end),
+                   nullptr);
 
   gtk_container_add(GTK_CONTAINER(window), GTK_WIDGET(view));
   webkit_web_view_load_uri(view, page_uri(kAppSettings.window.page).c_str());
