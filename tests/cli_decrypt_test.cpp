@@ -498,6 +498,26 @@ std::string document_near_the_size_limit(const ostrak::Bytes& plaintext) {
   return testkit::make_document(recipe, plaintext);
 }
 
+// File systems unlike the test machine's, played by the fault shim: without unnamed files
+// (vfat, exfat, NFS, SMB), and refusing to sync a folder once the output has its name. Each
+// run succeeds with the whole output and nothing else.
+TEST(CliDecrypt, OtherFileSystemsGetTheWholeOutputAndNothingElse) {
+  for (const char* faults : {"folder-sync", "no-unnamed-files", "no-unnamed-files,folder-sync"}) {
+    SCOPED_TRACE(faults);
+    const CliSandbox box;
+    box.put("doc.cry", reference_document());
+    testkit::ProcessOptions options;
+    options.env = {{"LD_PRELOAD", FAULT_SHIM},
+                   {"VELTRANE_TEST_FAULTS", faults},
+                   {"ASAN_OPTIONS", "verify_asan_link_order=0"}};
+    const auto result = box.run(decrypt_args("doc.cry"), options);
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(result.out, "Successfully decrypted to: report.pdf\n");
+    EXPECT_EQ(testkit::read_file(box.work() / "report.pdf"), as_text(small_plaintext()));
+    EXPECT_EQ(box.work_listing(), (std::vector<std::string>{"doc.cry", "report.pdf"}));
+  }
+}
+
 // Ctrl-C while the output is being written takes effect once it has its name: no temporary
 // file stays behind, and the output is whole.
 TEST(CliDecrypt, InterruptedWriteLeavesNoTemporaryFile) {

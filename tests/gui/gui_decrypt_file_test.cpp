@@ -531,6 +531,44 @@ INSTANTIATE_TEST_SUITE_P(
                     "file-1"}),
     [](const auto& info) { return info.param.label; });
 
+// File systems unlike the test machine's, played by the fault shim linked into this test:
+// without unnamed files (vfat, exfat, NFS, SMB), and refusing to sync a folder once the output
+// has its name. Each call answers success, and the folder holds the input and a whole output.
+struct FileSystemCase {
+  const char* faults;
+  Layout layout;
+};
+
+void PrintTo(const FileSystemCase& c, std::ostream* out) {
+  *out << c.faults << (c.layout == Layout::Streaming ? ", streaming" : ", one-shot");
+}
+
+class DecryptOnOtherFileSystems : public DecryptFile,
+                                  public testing::WithParamInterface<FileSystemCase> {};
+
+TEST_P(DecryptOnOtherFileSystems, WritesTheWholeOutputAndNothingElse) {
+  DocumentRecipe recipe;
+  recipe.layout = GetParam().layout;
+  recipe.file_name = "report.pdf";
+  const Bytes plaintext = plaintext_of_size(kThreeChunks);
+  const std::string path = put("doc.cry", testkit::make_document(recipe, plaintext));
+
+  ::setenv("VELTRANE_TEST_FAULTS", GetParam().faults, 1);
+  const json result = decrypt(path);
+  ::unsetenv("VELTRANE_TEST_FAULTS");
+  EXPECT_EQ(result["success"], true) << result.dump();
+  EXPECT_EQ(testkit::read_file(folder() / "report.pdf"), as_text(plaintext));
+  EXPECT_EQ(listing(folder()), (std::vector<std::string>{"doc.cry", "report.pdf"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Faults, DecryptOnOtherFileSystems,
+                         testing::Values(FileSystemCase{"folder-sync", Layout::OneShot},
+                                         FileSystemCase{"folder-sync", Layout::Streaming},
+                                         FileSystemCase{"no-unnamed-files", Layout::OneShot},
+                                         FileSystemCase{"no-unnamed-files", Layout::Streaming},
+                                         FileSystemCase{"no-unnamed-files,folder-sync",
+                                                        Layout::Streaming}));
+
 TEST_F(DecryptFile, ALinkThatLeadsNowhereIsATakenName) {
   const std::string path = put("doc.cry", one_shot_document(testkit::bytes_of("secret")));
   const fs::path outside = dir_ / "outside.pdf";
