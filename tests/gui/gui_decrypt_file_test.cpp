@@ -535,12 +535,13 @@ INSTANTIATE_TEST_SUITE_P(
 // without unnamed files (vfat, exfat, NFS, SMB), and refusing to sync a folder once the output
 // has its name. Each call answers success, and the folder holds the input and a whole output.
 struct FileSystemCase {
+  const char* label;
   const char* faults;
   Layout layout;
 };
 
 void PrintTo(const FileSystemCase& c, std::ostream* out) {
-  *out << c.faults << (c.layout == Layout::Streaming ? ", streaming" : ", one-shot");
+  *out << c.label;
 }
 
 class DecryptOnOtherFileSystems : public DecryptFile,
@@ -561,13 +562,15 @@ TEST_P(DecryptOnOtherFileSystems, WritesTheWholeOutputAndNothingElse) {
   EXPECT_EQ(listing(folder()), (std::vector<std::string>{"doc.cry", "report.pdf"}));
 }
 
-INSTANTIATE_TEST_SUITE_P(Faults, DecryptOnOtherFileSystems,
-                         testing::Values(FileSystemCase{"folder-sync", Layout::OneShot},
-                                         FileSystemCase{"folder-sync", Layout::Streaming},
-                                         FileSystemCase{"no-unnamed-files", Layout::OneShot},
-                                         FileSystemCase{"no-unnamed-files", Layout::Streaming},
-                                         FileSystemCase{"no-unnamed-files,folder-sync",
-                                                        Layout::Streaming}));
+INSTANTIATE_TEST_SUITE_P(
+    Faults, DecryptOnOtherFileSystems,
+    testing::Values(
+        FileSystemCase{"FolderSyncOneShot", "folder-sync", Layout::OneShot},
+        FileSystemCase{"FolderSyncStreaming", "folder-sync", Layout::Streaming},
+        FileSystemCase{"NoUnnamedFilesOneShot", "no-unnamed-files", Layout::OneShot},
+        FileSystemCase{"NoUnnamedFilesStreaming", "no-unnamed-files", Layout::Streaming},
+        FileSystemCase{"BothStreaming", "no-unnamed-files,folder-sync", Layout::Streaming}),
+    [](const auto& info) { return std::string(info.param.label); });
 
 TEST_F(DecryptFile, ALinkThatLeadsNowhereIsATakenName) {
   const std::string path = put("doc.cry", one_shot_document(testkit::bytes_of("secret")));
