@@ -35,6 +35,9 @@ TEST(DesktopProgram, AnUnreadableLinkIsAFailure) {
 // one line.
 TEST(DesktopProgram, WithoutProcTheEntryEndsWithOneLine) {
   if (::geteuid() != 0) GTEST_SKIP() << "a mount namespace needs root";
+#ifdef __SANITIZE_ADDRESS__
+  GTEST_SKIP() << "the sanitizers' own runtime needs /proc";
+#endif
   const testkit::CliSandbox box;
   const fs::path planted = box.work() / "../libexec/vizaraze-vizedo/vizaraze-vizedo-desktop";
   fs::create_directories(planted.parent_path());
