@@ -61,9 +61,14 @@ Outcome make_hidden(HiddenFileRegistry* registry, int folder, const std::string&
   return registry->make(folder, name, make);
 }
 
+// For a name moved onto its final one.
+void forget_hidden(HiddenFileRegistry* registry, int folder, const std::string& name) {
+  if (registry != nullptr) registry->forget(folder, name);
+}
+
 void remove_hidden(HiddenFileRegistry* registry, int folder, const std::string& name) {
   (void)posix::unlink_at(folder, name.c_str());
-  if (registry != nullptr) registry->forget(folder, name);
+  forget_hidden(registry, folder, name);
 }
 
 fs::path descriptor_entry(const NamingWays& ways, int file) {
@@ -143,7 +148,7 @@ Outcome link_replacing(int file, int folder, HiddenFileRegistry* registry, const
   if (!hidden) return std::unexpected(hidden.error());
   auto moved = move_replacing(folder, *hidden, path);
   if (moved) {
-    if (registry != nullptr) registry->forget(folder, *hidden);
+    forget_hidden(registry, folder, *hidden);
   } else {
     remove_hidden(registry, folder, *hidden);
   }
@@ -254,8 +259,10 @@ std::expected<void, std::error_code> PendingFile::publish(const fs::path& path, 
   } else {
     placed = mode == Publish::Replace ? move_replacing(folder, hidden_name_, path)
                                       : move_keeping_existing(folder, hidden_name_, path);
-    if (placed && place_.registry != nullptr) place_.registry->forget(folder, hidden_name_);
-    if (placed) hidden_name_.clear();
+    if (placed) {
+      forget_hidden(place_.registry, folder, hidden_name_);
+      hidden_name_.clear();
+    }
   }
   if (!placed) return placed;
 
