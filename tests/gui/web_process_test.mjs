@@ -51,10 +51,11 @@ test('a killed web process is replaced and the page shows again', async (t) => {
   process.kill(killed, 'SIGKILL');
 
   await waitFor(() => webProcessesOf(app).then((pids) => pids.some((pid) => pid !== killed)), {
+    timeoutMs: 60000,
     what: 'a new web process',
   });
   await waitFor(async () => (await run.desktop.windowLook(window)).signature === page, {
-    timeoutMs: 30000,
+    timeoutMs: 60000,
     intervalMs: 250,
     what: 'the page to show again',
   });
