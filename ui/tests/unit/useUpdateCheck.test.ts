@@ -43,6 +43,11 @@ function streamOf(size: number): ReadableStream<Uint8Array> {
   })
 }
 
+/** A short answer whose header declares `length` bytes: the check must not wait for them. */
+function declaring(length: number): Response {
+  return new Response(padded(100), { headers: { 'Content-Length': String(length) } })
+}
+
 async function runCheck(seams: UpdateCheckSeams) {
   const check = createUpdateCheck(seams)
   await check.checkForUpdates()
@@ -110,8 +115,9 @@ describe('checkForUpdates', () => {
   })
 
   test.each([
-    ['declared', () => answer(padded(ANSWER_LIMIT_BYTES + 1))],
-    ['sent without a length', () => answer(streamOf(ANSWER_LIMIT_BYTES + 1))],
+    ['sent in one piece', () => answer(padded(ANSWER_LIMIT_BYTES + 1))],
+    ['sent in 1 KiB pieces', () => answer(streamOf(ANSWER_LIMIT_BYTES + 1))],
+    ['declared before it is sent', () => declaring(ANSWER_LIMIT_BYTES + 1)],
   ])('an answer over 64 KiB, %s, fails the check', async (_case, reply) => {
     const check = await runCheck(seamsAnswering(async () => reply()))
 
@@ -122,8 +128,8 @@ describe('checkForUpdates', () => {
   })
 
   test.each([
-    ['declared', () => answer(padded(ANSWER_LIMIT_BYTES))],
-    ['sent without a length', () => answer(streamOf(ANSWER_LIMIT_BYTES))],
+    ['sent in one piece', () => answer(padded(ANSWER_LIMIT_BYTES))],
+    ['sent in 1 KiB pieces', () => answer(streamOf(ANSWER_LIMIT_BYTES))],
   ])('an answer of exactly 64 KiB, %s, is read', async (_case, reply) => {
     const check = await runCheck(seamsAnswering(async () => reply()))
 
