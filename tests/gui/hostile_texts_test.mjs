@@ -28,8 +28,9 @@ async function documentWithLongAlgorithm(folder) {
 }
 
 // Where the red box and the buttons are, in the page, once the box has slid in: the box's frame,
-// whether its × lies in the window, and for each named button whether, once scrolled into the
-// content column, the point in its middle belongs to it (no box over it).
+// whether its × lies in the window, whether the buttons are in view as the page left them, and
+// for each named button whether, once scrolled into the content column, the point in its middle
+// belongs to it (no box over it).
 function layoutOfBox(session, buttons) {
   return session.executeAsync(
     `const [names, done] = arguments;
@@ -42,7 +43,13 @@ function layoutOfBox(session, buttons) {
        const hit = document.elementFromPoint(r.left + r.width / 2, r.top + r.height / 2);
        return Boolean(hit && button.contains(hit));
      };
+     const actionsInView = () => {
+       const row = document.querySelector('.actions').getBoundingClientRect();
+       const column = document.querySelector('.content').getBoundingClientRect();
+       return row.top >= column.top && row.bottom <= column.bottom;
+     };
      Promise.all(alert.getAnimations().map((animation) => animation.finished)).then(() => {
+       const inViewAsLeft = actionsInView();
        const box = alert.getBoundingClientRect();
        const details = alert.querySelector('.message-details');
        done({
@@ -51,6 +58,7 @@ function layoutOfBox(session, buttons) {
          window: innerHeight,
          closeInWindow: inWindow(alert.querySelector('button').getBoundingClientRect()),
          scrolls: details.scrollHeight > details.clientHeight,
+         inViewAsLeft,
          reachable: names.map(reachable),
        });
      });`,
@@ -79,6 +87,7 @@ test('a red box with a 20,000-character detail keeps its × and the buttons in r
       assert.equal(Math.round(layout.bottom), 80, 'the box sits 80 px above the bottom');
       assert.ok(layout.closeInWindow, 'the × lies in the window');
       assert.ok(layout.scrolls, 'the detail scrolls inside the box');
+      assert.ok(layout.inViewAsLeft, 'the buttons are in view after the box came');
       assert.deepEqual(layout.reachable, [true, true], 'Cancel and Decrypt File are not covered');
       await screenshotWindow(run, `20-long-detail${size ? `-${size.width}` : ''}`);
 

@@ -1,5 +1,5 @@
 import { afterAll, beforeAll, describe, expect, it } from 'vitest'
-import type { Page } from 'playwright-core'
+import type { Locator, Page } from 'playwright-core'
 import { DRAG_EVENTS } from '../../src/composables/useFileChoice'
 import { calls, emitEvent, release, startHarness, type PageHarness } from '../harness/browser'
 import type { FakeConfig } from '../harness/fakeDaride'
@@ -45,6 +45,15 @@ beforeAll(async () => {
 afterAll(async () => {
   await harness?.close()
 })
+
+/** Whether the whole of the element lies in the content column's visible part. */
+function inView(locator: Locator): Promise<boolean> {
+  return locator.evaluate((element) => {
+    const box = element.getBoundingClientRect()
+    const column = element.closest('.content')!.getBoundingClientRect()
+    return box.top >= column.top && box.bottom <= column.bottom
+  })
+}
 
 /** Drops two files on the window; the first is the one taken. */
 async function dropFiles(page: Page): Promise<void> {
@@ -192,6 +201,8 @@ describe('texts from a document in a browser', () => {
     await page.getByRole('button', { name: 'Decrypt File' }).click()
     const box = page.getByRole('alert')
     await box.waitFor()
+    // The box took height from the content column; the buttons come back in view.
+    await expect.poll(() => inView(page.getByRole('button', { name: 'Decrypt File' }))).toBe(true)
     await field.fill('long horse')
     await harness.screenshot(page, `10-long-detail-${width}`)
 
