@@ -6,10 +6,11 @@ import fs from 'node:fs/promises';
 import path from 'node:path';
 import { test } from 'node:test';
 import { pathToFileURL } from 'node:url';
+import { startFileManager } from './support/desktop_services.mjs';
 import { dropOntoWindow } from './support/drag_and_drop.mjs';
 import { makeDocument, PASSWORD } from './support/fixtures.mjs';
 import { openApp, sandboxFor, useDesktop } from './support/harness.mjs';
-import { clickButtonUntil, pageText, typePassword, waitForNoText, waitForText } from './support/page.mjs';
+import { clickButton, clickButtonUntil, pageText, typePassword, waitForNoText, waitForText } from './support/page.mjs';
 import { waitFor } from './support/processes.mjs';
 import { screenshotWindow } from './support/screenshots.mjs';
 import { startUpdateServer } from './support/update_server.mjs';
@@ -108,8 +109,10 @@ test('a direction override in the name shows as an escape on the card', async (t
   await screenshotWindow(run, '21-direction-override');
 });
 
-test('a file in a folder whose name is not UTF-8 is dropped, shown and decrypted there', async (t) => {
+test('a file in a folder whose name is not UTF-8 is dropped, decrypted there and shown in the file manager', async (t) => {
   const sandbox = await sandboxFor(t);
+  const fileManager = await startFileManager(on.desktop, sandbox);
+  t.after(() => fileManager.stop());
   const { path: made } = await makeDocument(sandbox.files, 'secret.cry', { fileName: 'secret.txt', plaintext: 'the plaintext' });
   // "café" in Latin-1: the byte E9 alone is no UTF-8.
   const folder = Buffer.concat([Buffer.from(`${sandbox.files}/caf`), Buffer.from([0xe9])]);
@@ -128,6 +131,12 @@ test('a file in a folder whose name is not UTF-8 is dropped, shown and decrypted
 
   const written = await fs.readFile(Buffer.concat([folder, Buffer.from('/secret.txt')]), 'utf8');
   assert.equal(written, 'the plaintext');
+
+  await clickButton(run, 'Show File');
+  const calls = await waitFor(() => fileManager.calls().then((all) => all.length && all), {
+    what: 'the file manager to be asked',
+  });
+  assert.deepEqual(calls, [{ method: 'ShowItems', uris: [`${pathToFileURL(sandbox.files).href}/caf%E9/secret.txt`] }]);
 });
 
 test('an update server cannot fill the window with a banner', async (t) => {
