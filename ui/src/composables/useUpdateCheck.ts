@@ -66,10 +66,9 @@ export function createUpdateCheck(seams: UpdateCheckSeams) {
   }
 
   /** Opens the release's link in the user's browser; a refusal leaves the banner as it is. */
-  async function download(): Promise<void> {
-    if (!downloadUrl.value) return
+  async function download(url: string): Promise<void> {
     try {
-      await seams.openUrl(downloadUrl.value)
+      await seams.openUrl(url)
     } catch (error) {
       console.error('Failed to open download URL:', error)
     }

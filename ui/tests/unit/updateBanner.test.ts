@@ -44,7 +44,7 @@ describe('UpdateBanner', () => {
     await banner.find('.download').trigger('click')
     await flushPromises()
 
-    expect(banner.emitted('download')).toHaveLength(1)
+    expect(banner.emitted('download')).toEqual([[LINK]])
     expect(openCalls()).toEqual([])
     expect(banner.emitted('dismiss')).toBeUndefined()
   })

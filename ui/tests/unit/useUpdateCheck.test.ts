@@ -188,9 +188,9 @@ describe('download', () => {
   test('opens the release link through the shell; a refusal is logged and changes nothing', async () => {
     const seams = seamsAnswering(async () => answer({ daride: { version: '2.3.0', url: 'https://d.invalid/' } }))
     const check = await runCheck(seams)
-    await check.download()
+    await check.download('https://d.invalid/')
     seams.openUrl.mockRejectedValueOnce('the link is not allowed')
-    await check.download()
+    await check.download('https://d.invalid/')
 
     expect(seams.openUrl.mock.calls).toEqual([['https://d.invalid/'], ['https://d.invalid/']])
     expect(consoleError).toHaveBeenCalledWith('Failed to open download URL:', 'the link is not allowed')
