@@ -7,7 +7,7 @@ export default mergeConfig(
     test: {
       environment: 'jsdom',
       include: ['tests/unit/**/*.test.ts'],
-      setupFiles: ['tests/unit/noNetwork.ts'],
+      setupFiles: ['tests/unit/noNetwork.ts', 'tests/unit/noLayout.ts'],
     },
   }),
 )

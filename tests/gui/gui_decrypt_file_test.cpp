@@ -19,6 +19,7 @@
 #include "command_calls.hpp"
 #include "encryptor.hpp"
 #include "gui/commands/decrypt_file.hpp"
+#include "platform/path_text.hpp"
 #include "zip_archive_builder.hpp"
 
 namespace {
@@ -607,6 +608,29 @@ TEST_F(DecryptFile, AnInputWithoutFolderWritesIntoTheWorkingFolder) {
   fs::current_path(previous);
   EXPECT_EQ(result["output_path"], "./report.pdf");
   EXPECT_EQ(testkit::read_file(folder() / "report.pdf"), "secret");
+}
+
+// A folder whose name is not UTF-8 reaches the page in the escaped form of platform/path_text;
+// both commands take that form back to the folder, and the output's path comes back in it.
+TEST_F(DecryptFile, AFolderNamedOutsideUtf8TravelsInItsEscapedForm) {
+  const std::string document = one_shot_document(testkit::bytes_of("secret"));
+  for (const std::string input : {"doc.cry", "doc.zip"}) {
+    const fs::path folder = dir_ / input / "caf\xE9";
+    fs::create_directories(folder);
+    testkit::write_file(folder / input,
+                        input.ends_with(".zip")
+                            ? ziptest::build_zip({ziptest::stored_entry("doc.cry", document)})
+                            : document);
+    const std::string text = veltrane::platform::path_to_text((folder / input).string());
+    ASSERT_NE(text, (folder / input).string());
+
+    EXPECT_TRUE(guitest::call("get_file_info", {{"filePath", text}}).resolved) << input;
+    const json result = decrypt(text);
+    EXPECT_EQ(result["success"], true) << input;
+    EXPECT_EQ(result["output_path"],
+              veltrane::platform::path_to_text((folder / "report.pdf").string()));
+    EXPECT_EQ(testkit::read_file(folder / "report.pdf"), "secret") << input;
+  }
 }
 
 TEST_F(DecryptFile, TheOutputGetsTheUsualPermissionsOfANewFile) {

@@ -38,3 +38,27 @@ export function kdfDisplayName(kdf: string | null): string {
   if (!kdf) return 'N/A'
   return Object.hasOwn(KDF_NAMES, kdf) ? KDF_NAMES[kdf] : kdf
 }
+
+// Controls that a name or a text from a document could use to hide or reorder what the user
+// reads: C0 and C1 controls, DEL, and the bidirectional marks, embeddings, overrides and
+// isolates. "invoice\u202Efdp.exe" would otherwise read "invoiceexe.pdf".
+const HIDDEN_CONTROL = '[\\u0000-\\u001F\\u007F-\\u009F\\u061C\\u200E\\u200F\\u202A-\\u202E\\u2066-\\u2069]'
+const TEXT_CONTROLS = new RegExp(HIDDEN_CONTROL, 'g')
+// The native side writes a path's stray bytes (not UTF-8) as U+0000 and two hex digits.
+const PATH_CONTROLS = new RegExp(`\\u0000([89A-F][0-9A-F])|${HIDDEN_CONTROL}`, 'g')
+
+function controlEscape(control: string): string {
+  return `\\u${control.charCodeAt(0).toString(16).toUpperCase().padStart(4, '0')}`
+}
+
+/** A text from a document or a server as shown: each control written as an escape such as "\u202E". */
+export function shownText(text: string): string {
+  return text.replace(TEXT_CONTROLS, controlEscape)
+}
+
+/** A path as shown: its stray bytes as "\xE9", and its controls escaped as in `shownText`. */
+export function shownPath(path: string): string {
+  return path.replace(PATH_CONTROLS, (control, strayByte?: string) =>
+    strayByte ? `\\x${strayByte}` : controlEscape(control),
+  )
+}

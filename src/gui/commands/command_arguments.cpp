@@ -1,5 +1,7 @@
 #include "gui/commands/command_arguments.hpp"
 
+#include "platform/path_text.hpp"
+
 namespace veltrane::gui {
 namespace {
 
@@ -30,6 +32,12 @@ std::expected<std::string, std::string> CommandArguments::string(std::string_vie
         refusal(key, std::string("expected a string, got ") + value->type_name()));
   }
   return value->get<std::string>();
+}
+
+std::expected<std::string, std::string> CommandArguments::path(std::string_view key) const {
+  const auto text = string(key);
+  if (!text) return text;
+  return platform::path_from_text(*text);
 }
 
 std::expected<std::optional<std::string>, std::string> CommandArguments::optional_string(

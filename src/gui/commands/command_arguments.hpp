@@ -21,6 +21,10 @@ class CommandArguments {
   // A JSON string; a missing key and every other type are refused.
   std::expected<std::string, std::string> string(std::string_view key) const;
 
+  // A JSON string that stands for a path, as platform/path_text writes paths for the page;
+  // a missing key and every other type are refused.
+  std::expected<std::string, std::string> path(std::string_view key) const;
+
   // A JSON string, or none for a missing key or null; every other type is refused.
   std::expected<std::optional<std::string>, std::string> optional_string(
       std::string_view key) const;

@@ -257,7 +257,7 @@ DecryptResult decrypt_file(const std::string& file_path, const std::string& pass
 }
 
 Reply decrypt_file_command(const CommandArguments& arguments) {
-  const auto file_path = arguments.string("filePath");
+  const auto file_path = arguments.path("filePath");
   if (!file_path) return {false, file_path.error()};
   auto password = arguments.string("password");
   if (!password) return {false, password.error()};

@@ -69,7 +69,7 @@ std::expected<FileInfoResult, std::string> get_file_info(const std::string& file
 }
 
 Reply get_file_info_command(const CommandArguments& arguments) {
-  const auto file_path = arguments.string("filePath");
+  const auto file_path = arguments.path("filePath");
   if (!file_path) return {false, file_path.error()};
   const auto info = get_file_info(*file_path);
   if (!info) return {false, info.error()};

@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/path_text.hpp"
+
 namespace veltrane::gui::shell {
 namespace {
 
@@ -33,7 +35,7 @@ std::vector<std::string> local_paths(GtkSelectionData* data) {
   gchar** uris = gtk_selection_data_get_uris(data);
   for (gchar** uri = uris; uri && *uri; ++uri) {
     if (gchar* path = g_filename_from_uri(*uri, nullptr, nullptr)) {
-      paths.emplace_back(path);
+      paths.push_back(platform::path_to_text(path));
       g_free(path);
     }
   }

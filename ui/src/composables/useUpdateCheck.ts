@@ -7,13 +7,20 @@ export interface UpdateCheckSeams {
   runningVersion(): Promise<unknown>
   fetch(url: string): Promise<Response>
   endpoint(): string
+  openUrl(url: string): Promise<void>
 }
 
 const shellSeams: UpdateCheckSeams = {
   runningVersion: () => appVersion(),
   fetch: (url) => fetch(url),
   endpoint: () => updateEndpoint(),
+  openUrl: (url) => openUrl(url),
 }
+
+/** The largest answer read: version information is a few hundred bytes, so more is no answer. */
+export const ANSWER_LIMIT_BYTES = 64 * 1024
+/** The longest version text taken: no release has a longer one, and it must fit the banner. */
+export const VERSION_LIMIT_CHARACTERS = 32
 
 /** The check's state and its one run, without tying the run to a component. */
 export function createUpdateCheck(seams: UpdateCheckSeams) {
@@ -41,9 +48,12 @@ export function createUpdateCheck(seams: UpdateCheckSeams) {
         console.error('Failed to fetch versions:', response.status)
         return
       }
-      const release = releaseIn(await response.json())
+      const release = releaseIn(JSON.parse(await boundedText(response, ANSWER_LIMIT_BYTES)))
       const latest = release.version
       if (typeof latest !== 'string') throw new TypeError('"daride.version" is not text')
+      if ([...latest].length > VERSION_LIMIT_CHARACTERS) {
+        throw new RangeError(`"daride.version" is longer than ${VERSION_LIMIT_CHARACTERS} characters`)
+      }
       if (isNewerVersion(running, latest)) {
         updateAvailable.value = true
         newVersion.value = latest
@@ -55,7 +65,16 @@ export function createUpdateCheck(seams: UpdateCheckSeams) {
     }
   }
 
-  return { updateAvailable, newVersion, downloadUrl, dismissed, dismiss, banner, checkForUpdates }
+  /** Opens the release's link in the user's browser; a refusal leaves the banner as it is. */
+  async function download(url: string): Promise<void> {
+    try {
+      await seams.openUrl(url)
+    } catch (error) {
+      console.error('Failed to open download URL:', error)
+    }
+  }
+
+  return { updateAvailable, newVersion, downloadUrl, dismissed, dismiss, download, banner, checkForUpdates }
 }
 
 /**
@@ -70,12 +89,29 @@ export function useUpdateCheck(seams: UpdateCheckSeams = shellSeams) {
   return state
 }
 
-/** Opens the release's link in the user's browser; a refusal leaves the banner as it is. */
-export async function openDownloadLink(url: string): Promise<void> {
-  try {
-    await openUrl(url)
-  } catch (error) {
-    console.error('Failed to open download URL:', error)
+/**
+ * The answer's body as text, read no further than `limit` bytes: a larger answer (declared or
+ * sent) fails the check instead of filling the page's memory.
+ */
+async function boundedText(response: Response, limit: number): Promise<string> {
+  const tooLarge = () => new RangeError(`the answer is larger than ${limit / 1024} KiB`)
+  if (Number(response.headers.get('Content-Length')) > limit) {
+    await response.body?.cancel()
+    throw tooLarge()
+  }
+  const reader = response.body?.getReader()
+  if (!reader) return ''
+  const body = new Uint8Array(limit)
+  let size = 0
+  for (;;) {
+    const { done, value } = await reader.read()
+    if (done) return new TextDecoder().decode(body.subarray(0, size))
+    if (size + value.byteLength > limit) {
+      await reader.cancel()
+      throw tooLarge()
+    }
+    body.set(value, size)
+    size += value.byteLength
   }
 }
 

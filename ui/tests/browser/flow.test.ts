@@ -1,5 +1,5 @@
 import { afterAll, beforeAll, describe, expect, it } from 'vitest'
-import type { Page } from 'playwright-core'
+import type { Locator, Page } from 'playwright-core'
 import { DRAG_EVENTS } from '../../src/composables/useFileChoice'
 import { calls, emitEvent, release, startHarness, type PageHarness } from '../harness/browser'
 import type { FakeConfig } from '../harness/fakeDaride'
@@ -9,6 +9,9 @@ const DOCUMENT = '/home/ada/Documents/quarterly-report.cry'
 const CERTIFICATE = '/home/ada/Documents/contract.cry'
 const UNREADABLE = '/home/ada/Downloads/photo.jpg'
 const SLOW = '/mnt/share/archive.zip'
+const LONG_TEXT = 'ARGON2id'.repeat(2500)
+const LONG_NAMES = '/home/ada/Documents/long-names.cry'
+const OVERRIDE = '/home/ada/Downloads/caf\u0000E9/invoice.cry'
 
 const config: FakeConfig = {
   dialogPath: DOCUMENT,
@@ -24,10 +27,13 @@ const config: FakeConfig = {
     [CERTIFICATE]: { result: fileInfoRecord({ file_name: 'contract.pdf', encryption_mode: 'CERTIFICATE' }) },
     [UNREADABLE]: { error: 'Invalid encrypted file format: expected value at line 1 column 1' },
     [SLOW]: { result: fileInfoRecord(), hold: true },
+    [LONG_NAMES]: { result: fileInfoRecord({ kdf_algo: LONG_TEXT }) },
+    [OVERRIDE]: { result: fileInfoRecord({ file_name: 'invoice\u202Efdp.exe' }) },
   },
   decrypt: {
     'correct horse': { result: decryptSuccess('/home/ada/Documents/quarterly-report.pdf'), hold: true },
     'wrong horse': { result: decryptFailure('Decryption failed: wrong password or corrupted data') },
+    'long horse': { result: decryptFailure(`Unsupported KDF algorithm: ${LONG_TEXT}`) },
   },
 }
 
@@ -39,6 +45,15 @@ beforeAll(async () => {
 afterAll(async () => {
   await harness?.close()
 })
+
+/** Whether the whole of the element lies in the content column's visible part. */
+function inView(locator: Locator): Promise<boolean> {
+  return locator.evaluate((element) => {
+    const box = element.getBoundingClientRect()
+    const column = element.closest('.content')!.getBoundingClientRect()
+    return box.top >= column.top && box.bottom <= column.bottom
+  })
+}
 
 /** Drops two files on the window; the first is the one taken. */
 async function dropFiles(page: Page): Promise<void> {
@@ -168,6 +183,53 @@ describe('the decryption flow in a browser', () => {
     await harness.screenshot(page, '6-dragging')
     await emitEvent(page, DRAG_EVENTS.leave, null)
     await expect.poll(() => zone.evaluate((element) => getComputedStyle(element).transform)).toBe('none')
+    await page.context().close()
+  })
+})
+
+describe('texts from a document in a browser', () => {
+  it.each([
+    [800, 750],
+    [420, 560],
+  ])('at %i × %i px a red box with a 20,000-character detail keeps its × and the buttons in reach', async (width, height) => {
+    const page = await harness.open(config)
+    await page.setViewportSize({ width, height })
+    await page.getByText('Drag & drop a file here').waitFor()
+    await emitEvent(page, DRAG_EVENTS.drop, { paths: [LONG_NAMES], position: { x: 1, y: 1 } })
+    const field = page.getByLabel('Password', { exact: true })
+    await field.fill('long horse')
+    await page.getByRole('button', { name: 'Decrypt File' }).click()
+    const box = page.getByRole('alert')
+    await box.waitFor()
+    // The box took height from the content column; the buttons come back in view.
+    await expect.poll(() => inView(page.getByRole('button', { name: 'Decrypt File' }))).toBe(true)
+    await field.fill('long horse')
+    await harness.screenshot(page, `10-long-detail-${width}`)
+
+    const bounds = (await box.boundingBox())!
+    expect(bounds.height, 'a share of the window').toBeLessThanOrEqual(height * 0.35 + 1)
+    expect(Math.round(height - bounds.y - bounds.height), 'above the footer').toBe(80)
+    const details = box.locator('.message-details')
+    await expect(details.evaluate((element) => element.scrollHeight > element.clientHeight)).resolves.toBe(true)
+    // A trial click passes only where the button itself would receive the click.
+    await box.getByRole('button', { name: 'Dismiss' }).click({ trial: true, timeout: 2000 })
+    for (const name of ['Cancel', 'Decrypt File']) {
+      await page.getByRole('button', { name }).click({ trial: true, timeout: 2000 })
+    }
+    await page.context().close()
+  })
+
+  it('shows a direction override in a name as an escape and a stray byte of the folder as \\xE9', async () => {
+    const page = await harness.open(config)
+    await page.getByText('Drag & drop a file here').waitFor()
+    await emitEvent(page, DRAG_EVENTS.drop, { paths: [OVERRIDE], position: { x: 1, y: 1 } })
+    const name = page.locator('.file-name')
+    await name.waitFor()
+    await expect(name.innerText()).resolves.toBe('invoice\\u202Efdp.exe')
+    await expect(name.evaluate((element) => getComputedStyle(element).unicodeBidi)).resolves.toBe('isolate')
+    await expect(page.locator('.file-directory').innerText()).resolves.toBe('/home/ada/Downloads/caf\\xE9')
+    await harness.screenshot(page, '11-direction-override')
+    await page.getByRole('button', { name: 'Cancel' }).click()
     await page.context().close()
   })
 })

@@ -20,6 +20,8 @@ const ANSWERS: Record<string, VersionAnswer> = {
   '/server-error': { status: 500, body: 'Internal Server Error', allowsPage: true },
   '/not-json': { status: 200, body: '<html>maintenance</html>', allowsPage: true },
   '/other-origin-only': { status: 200, body: newer, allowsPage: false },
+  '/long-version': { status: 200, body: JSON.stringify({ daride: { version: `3.${'0'.repeat(19998)}`, url: LINK } }), allowsPage: true },
+  '/one-megabyte': { status: 200, body: newer + ' '.repeat(1 << 20), allowsPage: true },
 }
 
 interface VersionServer {
@@ -147,6 +149,8 @@ describe('the update banner in a browser', () => {
     ['/server-error', 'Failed to fetch versions: 500'],
     ['/not-json', 'Update check failed: SyntaxError'],
     ['/other-origin-only', 'Update check failed: TypeError'],
+    ['/long-version', 'Update check failed: RangeError: "daride.version" is longer than 32 characters'],
+    ['/one-megabyte', 'Update check failed: RangeError: the answer is larger than 64 KiB'],
   ])('shows nothing when %s ends the check', async (path, logged) => {
     const page = await openAsking(path)
     const line = page.waitForEvent('console', (message) => message.text().startsWith(logged))

@@ -166,6 +166,23 @@ describe('FileInfo', () => {
     ])
     expect(wrapper.find('.file-directory').exists()).toBe(false)
   })
+
+  it("shows the document's controls and the folder's stray bytes as escapes, each text isolated", () => {
+    const info = fileInfoRecord({ file_name: 'invoice\u202Efdp.exe', cipher_algo: 'X\u2066Y', kdf_algo: '\u001B[2J' })
+    const wrapper = mount(FileInfo, { global, props: { fileInfo: info, fileDirectory: '/home/ana/caf\u0000E9' } })
+
+    expect(wrapper.get('.file-name').text()).toBe('invoice\\u202Efdp.exe')
+    expect(wrapper.get('.file-name').element.tagName).toBe('BDI')
+    expect(wrapper.get('.file-directory bdi').text()).toBe('/home/ana/caf\\xE9')
+    expect(wrapper.findAll('.info-value bdi').map((value) => value.text()).slice(0, 2)).toEqual(['X\\u2066Y', '\\u001B[2J'])
+  })
+
+  it('shows a right-to-left name as it is', () => {
+    const info = fileInfoRecord({ file_name: 'تقرير.pdf' })
+    const wrapper = mount(FileInfo, { global, props: { fileInfo: info, fileDirectory: '' } })
+
+    expect(wrapper.get('bdi.file-name').text()).toBe('تقرير.pdf')
+  })
 })
 
 describe('ProgressBar', () => {
@@ -196,6 +213,12 @@ describe('ErrorDisplay', () => {
     expect(close.attributes('aria-label')).toBe('Dismiss')
     await close.trigger('click')
     expect(wrapper.emitted('dismiss')).toHaveLength(1)
+  })
+
+  it('shows controls in its details as escapes', () => {
+    const details = 'Unsupported cipher algorithm: a\u202Eb\u0007'
+    const wrapper = mount(ErrorDisplay, { global, props: { message: 'Failed', details } })
+    expect(wrapper.get('.message-details').text()).toBe('Unsupported cipher algorithm: a\\u202Eb\\u0007')
   })
 })
 

@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest'
-import { cipherDisplayName, formatFileSize, kdfDisplayName } from '../../src/format'
+import { cipherDisplayName, formatFileSize, kdfDisplayName, shownPath, shownText } from '../../src/format'
 
 describe('formatFileSize', () => {
   it.each([
@@ -46,5 +46,31 @@ describe('display names', () => {
     ['constructor', 'constructor'],
   ])('key derivation %j shows as %j', (kdf, shown) => {
     expect(kdfDisplayName(kdf)).toBe(shown)
+  })
+})
+
+describe('shownText and shownPath', () => {
+  it.each([
+    ['a plain name', 'report.pdf', 'report.pdf'],
+    ['a right-to-left override', 'invoice\u202Efdp.exe', 'invoice\\u202Efdp.exe'],
+    ['every bidirectional control', '\u061C\u200E\u200F\u202A\u202B\u202C\u202D\u2066\u2067\u2068\u2069', '\\u061C\\u200E\\u200F\\u202A\\u202B\\u202C\\u202D\\u2066\\u2067\\u2068\\u2069'],
+    ['C0, DEL and C1 controls', 'a\u0000\u001B[31m\u007F\u0085\u009Fb', 'a\\u0000\\u001B[31m\\u007F\\u0085\\u009Fb'],
+    ['Arabic and Hebrew as they are', 'تقرير.pdf שלום', 'تقرير.pdf שלום'],
+    ['characters beside the controls', '\u00A0é\u2000\u2065\u206A', '\u00A0é\u2000\u2065\u206A'],
+  ])('%s', (_case, text, shown) => {
+    expect(shownText(text)).toBe(shown)
+    expect(shownPath(text)).toBe(shown)
+  })
+
+  it.each([
+    ['a stray byte', '/home/ana/caf\u0000E9', '/home/ana/caf\\xE9'],
+    ['stray bytes in a row, beside UTF-8', '/t/\u0000C3\u0000A9é', '/t/\\xC3\\xA9é'],
+    ['a NUL that begins no escape', '/t/\u00007F\u0000e9\u0000', '/t/\\u00007F\\u0000e9\\u0000'],
+  ])('a path shows %s', (_case, path, shown) => {
+    expect(shownPath(path)).toBe(shown)
+  })
+
+  it('a document text never reads as a stray byte', () => {
+    expect(shownText('caf\u0000E9')).toBe('caf\\u0000E9')
   })
 })

@@ -39,24 +39,21 @@ describe('UpdateBanner', () => {
     expect(banner.find('.close-button').attributes('aria-label')).toBe(close)
   })
 
-  test('Download opens the link through the shell and the banner stays', async () => {
+  test('Download asks the owner of the check to open the link, and calls nothing itself', async () => {
     const banner = mountBanner()
     await banner.find('.download').trigger('click')
     await flushPromises()
 
-    expect(openCalls()).toEqual([{ command: OPEN, args: { path: LINK } }])
+    expect(banner.emitted('download')).toEqual([[LINK]])
+    expect(openCalls()).toEqual([])
     expect(banner.emitted('dismiss')).toBeUndefined()
   })
 
-  test('a link the shell refuses is logged and the banner stays', async () => {
-    shellOpening({ error: 'the link is not allowed' })
-    const consoleError = vi.spyOn(console, 'error').mockImplementation(() => {})
-    const banner = mountBanner()
-    await banner.find('.download').trigger('click')
-    await flushPromises()
+  test('shows a version with controls as escapes, isolated from the sentence around it', () => {
+    const banner = mount(UpdateBanner, { props: { version: '2.3\u202E0.4', downloadUrl: LINK }, global })
 
-    expect(consoleError).toHaveBeenCalledWith('Failed to open download URL:', 'the link is not allowed')
-    expect(banner.emitted('dismiss')).toBeUndefined()
+    expect(banner.find('.message').text()).toBe('New version (2.3\\u202E0.4) available')
+    expect(banner.find('.message bdi').text()).toBe('2.3\\u202E0.4')
   })
 
   test('the close button asks to be dismissed', async () => {
@@ -86,6 +83,28 @@ describe('the banner in App', () => {
 
     await banner.find('.close-button').trigger('click')
     expect(app.find('.update-banner').exists()).toBe(false)
+    app.unmount()
+  })
+
+  test('its Download opens the link through the shell and the banner stays', async () => {
+    const { app } = await mountAppAnswering({ version: '2.3.0', url: LINK })
+    await app.find('.download').trigger('click')
+    await flushPromises()
+
+    expect(openCalls()).toEqual([{ command: OPEN, args: { path: LINK } }])
+    expect(app.find('.update-banner').exists()).toBe(true)
+    app.unmount()
+  })
+
+  test('a link the shell refuses is logged and the banner stays', async () => {
+    shellOpening({ error: 'the link is not allowed' })
+    const consoleError = vi.spyOn(console, 'error').mockImplementation(() => {})
+    const { app } = await mountAppAnswering({ version: '2.3.0', url: LINK })
+    await app.find('.download').trigger('click')
+    await flushPromises()
+
+    expect(consoleError).toHaveBeenCalledWith('Failed to open download URL:', 'the link is not allowed')
+    expect(app.find('.update-banner').exists()).toBe(true)
     app.unmount()
   })
 

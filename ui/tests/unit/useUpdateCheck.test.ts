@@ -1,12 +1,18 @@
 import { flushPromises, mount } from '@vue/test-utils'
 import { afterEach, beforeEach, describe, expect, test, vi, type MockInstance } from 'vitest'
 import { defineComponent, h } from 'vue'
-import { createUpdateCheck, useUpdateCheck, type UpdateCheckSeams } from '../../src/composables/useUpdateCheck'
+import {
+  ANSWER_LIMIT_BYTES,
+  createUpdateCheck,
+  useUpdateCheck,
+  type UpdateCheckSeams,
+} from '../../src/composables/useUpdateCheck'
 
 const ENDPOINT = 'https://updates.invalid/api/versions.php'
 
 function answer(body: unknown, status = 200): Response {
-  return new Response(typeof body === 'string' ? body : JSON.stringify(body), { status })
+  const text = typeof body === 'string' || body instanceof ReadableStream ? body : JSON.stringify(body)
+  return new Response(text, { status })
 }
 
 function seamsAnswering(reply: () => Promise<Response>, running: () => Promise<unknown> = async () => '2.2.0') {
@@ -14,7 +20,32 @@ function seamsAnswering(reply: () => Promise<Response>, running: () => Promise<u
     runningVersion: vi.fn(running),
     fetch: vi.fn<UpdateCheckSeams['fetch']>(reply),
     endpoint: () => ENDPOINT,
+    openUrl: vi.fn<UpdateCheckSeams['openUrl']>(async () => {}),
   }
+}
+
+/** A newer release's answer, padded with blanks to `size` bytes. */
+function padded(size: number): string {
+  const body = JSON.stringify({ daride: { version: '2.3.0', url: 'https://d.invalid/' } })
+  return body + ' '.repeat(size - body.length)
+}
+
+/** The same answer as a stream of 1 KiB pieces, with no declared length. */
+function streamOf(size: number): ReadableStream<Uint8Array> {
+  const bytes = new TextEncoder().encode(padded(size))
+  let at = 0
+  return new ReadableStream({
+    pull(controller) {
+      if (at >= bytes.length) return controller.close()
+      controller.enqueue(bytes.subarray(at, at + 1024))
+      at += 1024
+    },
+  })
+}
+
+/** A short answer whose header declares `length` bytes: the check must not wait for them. */
+function declaring(length: number): Response {
+  return new Response(padded(100), { headers: { 'Content-Length': String(length) } })
 }
 
 async function runCheck(seams: UpdateCheckSeams) {
@@ -84,6 +115,41 @@ describe('checkForUpdates', () => {
   })
 
   test.each([
+    ['sent in one piece', () => answer(padded(ANSWER_LIMIT_BYTES + 1))],
+    ['sent in 1 KiB pieces', () => answer(streamOf(ANSWER_LIMIT_BYTES + 1))],
+    ['declared before it is sent', () => declaring(ANSWER_LIMIT_BYTES + 1)],
+  ])('an answer over 64 KiB, %s, fails the check', async (_case, reply) => {
+    const check = await runCheck(seamsAnswering(async () => reply()))
+
+    expect(consoleError).toHaveBeenCalledOnce()
+    expect(consoleError).toHaveBeenCalledWith('Update check failed:', expect.any(RangeError))
+    expect(String(consoleError.mock.calls[0][1])).toContain('larger than 64 KiB')
+    expect(check.updateAvailable.value).toBe(false)
+  })
+
+  test.each([
+    ['sent in one piece', () => answer(padded(ANSWER_LIMIT_BYTES))],
+    ['sent in 1 KiB pieces', () => answer(streamOf(ANSWER_LIMIT_BYTES))],
+  ])('an answer of exactly 64 KiB, %s, is read', async (_case, reply) => {
+    const check = await runCheck(seamsAnswering(async () => reply()))
+
+    expect(consoleError).not.toHaveBeenCalled()
+    expect(check.banner.value).toEqual({ version: '2.3.0', downloadUrl: 'https://d.invalid/' })
+  })
+
+  test.each([
+    ['32 characters is taken', `2.3.${'0'.repeat(28)}`, true],
+    ['32 characters beyond the BMP is taken', `3.${'\u{1D7CE}'.repeat(30)}`, true],
+    ['33 characters is refused', `2.3.${'0'.repeat(29)}`, false],
+    ['20,000 characters is refused', `9.${'9'.repeat(19998)}`, false],
+  ])('a version of %s', async (_case, version, taken) => {
+    const check = await runCheck(seamsAnswering(async () => answer({ daride: { version, url: 'https://d.invalid/' } })))
+
+    expect(check.banner.value).toEqual(taken ? { version, downloadUrl: 'https://d.invalid/' } : null)
+    if (!taken) expect(consoleError).toHaveBeenCalledWith('Update check failed:', expect.any(RangeError))
+  })
+
+  test.each([
     ['empty', { version: '2.3.0', url: '' }, ''],
     ['missing', { version: '2.3.0' }, null],
     ['not text', { version: '2.3.0', url: 42 }, null],
@@ -115,6 +181,20 @@ describe('checkForUpdates', () => {
 
     expect(consoleError).toHaveBeenCalledWith('Update check failed:', refused)
     expect(check.banner.value).toBeNull()
+  })
+})
+
+describe('download', () => {
+  test('opens the release link through the shell; a refusal is logged and changes nothing', async () => {
+    const seams = seamsAnswering(async () => answer({ daride: { version: '2.3.0', url: 'https://d.invalid/' } }))
+    const check = await runCheck(seams)
+    await check.download('https://d.invalid/')
+    seams.openUrl.mockRejectedValueOnce('the link is not allowed')
+    await check.download('https://d.invalid/')
+
+    expect(seams.openUrl.mock.calls).toEqual([['https://d.invalid/'], ['https://d.invalid/']])
+    expect(consoleError).toHaveBeenCalledWith('Failed to open download URL:', 'the link is not allowed')
+    expect(check.banner.value).not.toBeNull()
   })
 })
 

@@ -3,6 +3,7 @@
 
 #include "gui/shell/page_reply.hpp"
 #include "gui/shell/plugins/plugins.hpp"
+#include "platform/path_text.hpp"
 
 namespace veltrane::gui::shell {
 namespace {
@@ -54,7 +55,8 @@ void answered(GtkNativeDialog* dialog, int response, gpointer data) {
   const std::unique_ptr<Responder> respond(static_cast<Responder*>(data));
   if (response == GTK_RESPONSE_ACCEPT) {
     gchar* path = gtk_file_chooser_get_filename(GTK_FILE_CHOOSER(dialog));
-    resolve_with(*respond, path ? nlohmann::ordered_json(path) : nlohmann::ordered_json(nullptr));
+    resolve_with(*respond, path ? nlohmann::ordered_json(platform::path_to_text(path))
+                                : nlohmann::ordered_json(nullptr));
     g_free(path);
   } else {
     resolve_with(*respond, nullptr);

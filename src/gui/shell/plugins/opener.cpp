@@ -7,6 +7,7 @@
 
 #include "gui/shell/page_reply.hpp"
 #include "gui/shell/plugins/plugins.hpp"
+#include "platform/path_text.hpp"
 
 namespace veltrane::gui::shell {
 namespace {
@@ -71,7 +72,7 @@ void opener_reveal_item_in_dir(const nlohmann::json& args, PluginContext&,
 
   auto reveal = std::make_unique<Reveal>(Reveal{.respond = respond, .uris = {}, .folder_uri = {}});
   for (const auto& path : *paths) {
-    GFile* file = g_file_new_for_path(path.get<std::string>().c_str());
+    GFile* file = g_file_new_for_path(platform::path_from_text(path.get<std::string>()).c_str());
     reveal->uris.push_back(uri_of(file));
     if (reveal->folder_uri.empty()) {
       GFile* folder = g_file_get_parent(file);
