@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "cli/input_path.hpp"
 #include "ostrak/zip.hpp"
+#include "platform/file_extension.hpp"
 #include "platform/temporary_folder.hpp"
 
 namespace veltrane::gui {
@@ -18,7 +18,7 @@ bool input_is_there(std::string_view path) {
 
 bool named_as_zip(std::string_view path) {
   // An extension that is not UTF-8 comes back with replacement characters, so never "zip".
-  return cli::lowercase_extension(path) == "zip";
+  return platform::lowercase_extension(path) == "zip";
 }
 
 std::expected<std::filesystem::path, ostrak::OstrakError> extract_document_to_temporary(
