@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <optional>
 
+#include "gui/commands/command_table.hpp"
 #include "gui/shell/app_context.hpp"
 #include "gui/shell/application.hpp"
 #include "platform/console.hpp"
@@ -42,7 +43,7 @@ void run_gui() {
     std::_Exit(platform::kInternalFaultStatus);
   }
 
-  if (const auto ran = shell::run_application(**context); !ran) {
+  if (const auto ran = shell::run_application(**context, application_commands()); !ran) {
     platform::end_with_internal_fault("failed to run the application: " + ran.error());
   }
   // The window has closed. Commands still running are cut off where they stand.

@@ -587,13 +587,12 @@ TEST_F(DecryptFile, TwoCallsAtOnceForOneNameEndInTwoWholeFiles) {
   const std::string path = put("doc.cry", testkit::make_document(recipe, plaintext));
 
   std::vector<std::thread> workers;
-  std::vector<veltrane::gui::Reply> replies(4);
+  std::vector<guitest::Reply> replies(4);
   for (std::size_t i = 0; i < replies.size(); ++i) {
-    veltrane::gui::CommandRequest request{
+    ASSERT_TRUE(guitest::dispatch(
         "decrypt_file", json({{"filePath", path}, {"password", kPassword}}).dump(),
-        [&replies, i](veltrane::gui::Reply reply) { replies[i] = std::move(reply); }};
-    ASSERT_TRUE(veltrane::gui::dispatch_command(
-        request, [&](std::function<void()> task) { workers.emplace_back(std::move(task)); }));
+        [&replies, i](guitest::Reply reply) { replies[i] = std::move(reply); },
+        [&](std::function<void()> task) { workers.emplace_back(std::move(task)); }));
   }
   for (auto& worker : workers) worker.join();
 

@@ -1,7 +1,5 @@
 #include "gui/commands/decrypt_file.hpp"
 
-#include <algorithm>
-#include <array>
 #include <expected>
 #include <filesystem>
 #include <utility>
@@ -87,15 +85,8 @@ std::expected<fs::path, Failure> document_path_of(const std::string& file_path) 
   return std::move(*extracted);
 }
 
-using KeyDerivation = std::expected<ostrak::SecretBytes, OstrakError> (*)(ByteView, ByteView);
-
-constexpr std::array kKeyDerivations{
-    std::pair<std::string_view, KeyDerivation>{ostrak::kPbkdfArgon2id, &ostrak::derive_key_argon2},
-    std::pair<std::string_view, KeyDerivation>{ostrak::kPbkdfPbkdf2, &ostrak::derive_key_pbkdf2},
-};
-
 std::expected<ostrak::SecretBytes, Failure> derive_document_key(const OstrakDoc& document,
-                                                                const std::string& password) {
+                                                                std::string_view password) {
   if (!document.pbkdf || !document.salt) {
     return core_failure(ErrorKind::InvalidEncryptedFileFormat,
                         "Missing PBKDF configuration or salt");
@@ -103,13 +94,12 @@ std::expected<ostrak::SecretBytes, Failure> derive_document_key(const OstrakDoc&
   const auto salt = ostrak::base64_decode(*document.salt);
   if (!salt) return core_failure(ErrorKind::InvalidEncryptedFileFormat, "Invalid salt encoding");
   const std::string& algorithm = document.pbkdf->algorithm;
-  const auto* derivation =
-      std::ranges::find(kKeyDerivations, algorithm, &decltype(kKeyDerivations)::value_type::first);
-  if (derivation == kKeyDerivations.end()) {
+  const auto kdf = ostrak::kdf_from_name(algorithm);
+  if (!kdf) {
     return core_failure(ErrorKind::InvalidEncryptedFileFormat,
                         "Unsupported KDF algorithm: " + algorithm);
   }
-  auto key = derivation->second(ostrak::as_bytes(password), *salt);
+  auto key = ostrak::derive_key(*kdf, ostrak::as_bytes(password), *salt);
   if (!key) return core_failure(key.error());
   return std::move(*key);
 }
@@ -211,7 +201,7 @@ std::expected<fs::path, Failure> decrypt_one_shot(const OstrakDoc& document, Byt
 // The steps in their order; the first failure ends the command. `file_name` receives the
 // document's `fileName` as soon as it is loaded.
 std::expected<fs::path, Failure> decrypt_to_free_name(const std::string& file_path,
-                                                      const std::string& password,
+                                                      std::string_view password,
                                                       const std::optional<std::string>& output_path,
                                                       std::string& file_name) {
   if (!input_is_there(file_path)) return fail(kFileNotFound, "File not found");
@@ -239,7 +229,7 @@ std::expected<fs::path, Failure> decrypt_to_free_name(const std::string& file_pa
 
 }  // namespace
 
-DecryptResult decrypt_file(const std::string& file_path, const std::string& password,
+DecryptResult decrypt_file(const std::string& file_path, std::string_view password,
                            const std::optional<std::string>& output_path) {
   DecryptResult result;
   auto written = decrypt_to_free_name(file_path, password, output_path, result.file_name);
@@ -253,15 +243,14 @@ DecryptResult decrypt_file(const std::string& file_path, const std::string& pass
   return result;
 }
 
-Reply decrypt_file_command(const CommandArguments& arguments) {
+shell::CommandResult decrypt_file_command(const CommandArguments& arguments) {
   const auto file_path = arguments.string("filePath");
-  if (!file_path) return {false, file_path.error()};
-  auto password = arguments.string("password");
-  if (!password) return {false, password.error()};
-  const ostrak::WipedOnExit wipe_password(*password);
+  if (!file_path) return std::unexpected(file_path.error());
+  const auto password = arguments.secret_string("password");
+  if (!password) return std::unexpected(password.error());
   const auto output_path = arguments.optional_string("outputPath");
-  if (!output_path) return {false, output_path.error()};
-  return {true, decrypt_result_to_json(decrypt_file(*file_path, *password, *output_path))};
+  if (!output_path) return std::unexpected(output_path.error());
+  return decrypt_result_to_json(decrypt_file(*file_path, *password, *output_path));
 }
 
 }  // namespace veltrane::gui

@@ -68,12 +68,12 @@ std::expected<FileInfoResult, std::string> get_file_info(const std::string& file
   return summary_of(*document);
 }
 
-Reply get_file_info_command(const CommandArguments& arguments) {
+shell::CommandResult get_file_info_command(const CommandArguments& arguments) {
   const auto file_path = arguments.string("filePath");
-  if (!file_path) return {false, file_path.error()};
+  if (!file_path) return std::unexpected(file_path.error());
   const auto info = get_file_info(*file_path);
-  if (!info) return {false, info.error()};
-  return {true, file_info_result_to_json(*info)};
+  if (!info) return std::unexpected(info.error());
+  return file_info_result_to_json(*info);
 }
 
 }  // namespace veltrane::gui

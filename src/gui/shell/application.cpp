@@ -8,8 +8,14 @@
 namespace veltrane::gui::shell {
 namespace {
 
-void activate(GtkApplication* application, gpointer app) {
-  open_main_window(application, *static_cast<const AppContext*>(app));
+struct Launch {
+  const AppContext& app;
+  const CommandTable& commands;
+};
+
+void activate(GtkApplication* application, gpointer data) {
+  const auto& launch = *static_cast<const Launch*>(data);
+  open_main_window(application, launch.app, launch.commands);
 }
 
 }  // namespace
@@ -22,7 +28,8 @@ bool display_named(const EnvironmentReader& environment) {
   return named("DISPLAY") || named("WAYLAND_DISPLAY");
 }
 
-std::expected<void, std::string> run_application(const AppContext& app) {
+std::expected<void, std::string> run_application(const AppContext& app,
+                                                 const CommandTable& commands) {
   const std::string name(kAppSettings.package_name);
   g_set_prgname(name.c_str());
   const std::string product(kAppSettings.product_name);
@@ -34,7 +41,8 @@ std::expected<void, std::string> run_application(const AppContext& app) {
   const std::string identifier(kAppSettings.identifier);
   // Each start opens its own window: a second start must not hand over to the first one.
   GtkApplication* application = gtk_application_new(identifier.c_str(), G_APPLICATION_NON_UNIQUE);
-  g_signal_connect(application, "activate", G_CALLBACK(activate), const_cast<AppContext*>(&app));
+  Launch launch{app, commands};
+  g_signal_connect(application, "activate", G_CALLBACK(activate), &launch);
   g_application_run(G_APPLICATION(application), 0, nullptr);
   g_object_unref(application);
   return {};

@@ -4,6 +4,7 @@
 #include <expected>
 #include <string>
 
+#include "gui/shell/app_command.hpp"
 #include "gui/shell/app_context.hpp"
 
 namespace veltrane::gui::shell {
@@ -12,7 +13,9 @@ namespace veltrane::gui::shell {
 bool display_named(const EnvironmentReader& environment);
 
 // Opens the window when the main loop is first ready and runs the loop until the window
-// closes. Fails, before any window, when GTK cannot start (no display can be opened).
-std::expected<void, std::string> run_application(const AppContext& app);
+// closes; the page may call the application's `commands`. Fails, before any window, when GTK
+// cannot start (no display can be opened).
+std::expected<void, std::string> run_application(const AppContext& app,
+                                                 const CommandTable& commands);
 
 }  // namespace veltrane::gui::shell
