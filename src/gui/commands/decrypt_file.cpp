@@ -76,15 +76,6 @@ Failure streaming_write_failure(const std::error_code& failure) {
 
 using WriteFailure = Failure (*)(const std::error_code&);
 
-// The .cry to load: the one inside a .zip (by name, in any letter case) taken out into a new
-// folder under the user's temporary directory, or the input itself.
-std::expected<fs::path, Failure> document_path_of(const std::string& file_path) {
-  if (!named_as_zip(file_path)) return fs::path(file_path);
-  auto extracted = extract_document_to_temporary(file_path);
-  if (!extracted) return core_failure(extracted.error());
-  return std::move(*extracted);
-}
-
 std::expected<ostrak::SecretBytes, Failure> derive_document_key(const OstrakDoc& document,
                                                                 std::string_view password) {
   if (!document.pbkdf || !document.salt) {
@@ -206,7 +197,7 @@ std::expected<fs::path, Failure> decrypt_to_free_name(const std::string& file_pa
                                                       std::string& file_name) {
   if (!input_is_there(file_path)) return fail(kFileNotFound, "File not found");
   const auto document_path = document_path_of(file_path);
-  if (!document_path) return std::unexpected(document_path.error());
+  if (!document_path) return core_failure(document_path.error());
   const auto document = ostrak::load_document(*document_path);
   if (!document) return core_failure(document.error());
   file_name = document->file_name;

@@ -21,11 +21,12 @@ bool named_as_zip(std::string_view path) {
   return platform::lowercase_extension(path) == "zip";
 }
 
-std::expected<std::filesystem::path, ostrak::OstrakError> extract_document_to_temporary(
-    const std::string& zip_path) {
+std::expected<std::filesystem::path, ostrak::OstrakError> document_path_of(
+    const std::string& path) {
+  if (!named_as_zip(path)) return std::filesystem::path(path);
   const auto temporary = platform::user_temporary_folder();
   if (!temporary) return std::unexpected(ostrak::from_io_error(temporary.error()));
-  return ostrak::extract_document_from_zip(zip_path, *temporary);
+  return ostrak::extract_document_from_zip(path, *temporary);
 }
 
 }  // namespace veltrane::gui
