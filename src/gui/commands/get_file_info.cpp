@@ -1,6 +1,5 @@
 #include "gui/commands/get_file_info.hpp"
 
-
 #include "gui/commands/input_file.hpp"
 #include "ostrak/loader.hpp"
 #include "ostrak/streaming.hpp"
