@@ -1,9 +1,8 @@
 #include "gui/commands/input_file.hpp"
 
-#include <sys/stat.h>
-
 #include <string>
 
+#include "ostrak/detail/posix.hpp"
 #include "ostrak/zip.hpp"
 #include "platform/file_extension.hpp"
 #include "platform/temporary_folder.hpp"
@@ -12,8 +11,8 @@ namespace veltrane::gui {
 
 bool input_is_there(std::string_view path) {
   if (path.find('\0') != std::string_view::npos) return false;
-  struct stat metadata {};
-  return ::stat(std::string(path).c_str(), &metadata) == 0;
+  namespace posix = ostrak::detail::posix;
+  return posix::file_status(std::string(path).c_str(), posix::Links::Follow).has_value();
 }
 
 bool named_as_zip(std::string_view path) {
