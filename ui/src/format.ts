@@ -1,4 +1,4 @@
-// How the file card writes sizes and algorithm names.
+// How the page writes sizes, algorithm names and the parts of a path.
 
 const SIZE_UNITS = ['Bytes', 'KB', 'MB', 'GB'] as const
 
@@ -37,4 +37,10 @@ export function cipherDisplayName(cipher: string): string {
 export function kdfDisplayName(kdf: string | null): string {
   if (!kdf) return 'N/A'
   return Object.hasOwn(KDF_NAMES, kdf) ? KDF_NAMES[kdf] : kdf
+}
+
+/** Folder part of a path: the text before the last "/" or "\", or "" when there is none. */
+export function directoryOf(path: string): string {
+  const cut = Math.max(path.lastIndexOf('/'), path.lastIndexOf('\\'))
+  return cut < 0 ? '' : path.slice(0, cut)
 }

@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest'
-import { cipherDisplayName, formatFileSize, kdfDisplayName } from '../../src/format'
+import { cipherDisplayName, directoryOf, formatFileSize, kdfDisplayName } from '../../src/format'
 
 describe('formatFileSize', () => {
   it.each([
@@ -46,5 +46,17 @@ describe('display names', () => {
     ['constructor', 'constructor'],
   ])('key derivation %j shows as %j', (kdf, shown) => {
     expect(kdfDisplayName(kdf)).toBe(shown)
+  })
+})
+
+describe('directoryOf', () => {
+  it.each([
+    ['/home/ada/report.cry', '/home/ada'],
+    ['C:\\Users\\ada\\report.cry', 'C:\\Users\\ada'],
+    ['a/b\\c.cry', 'a/b'],
+    ['/report.cry', ''],
+    ['report.cry', ''],
+  ])('%s is in %j', (path, directory) => {
+    expect(directoryOf(path)).toBe(directory)
   })
 })
