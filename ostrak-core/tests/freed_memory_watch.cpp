@@ -1,9 +1,9 @@
 #include "freed_memory_watch.hpp"
 
-#include <malloc.h>
 #include <string.h>
 
 #include <atomic>
+#include <cstddef>
 #include <cstdlib>
 #include <new>
 
@@ -15,19 +15,28 @@ char watched[kMaxSecret];
 std::atomic<std::size_t> watched_size = 0;
 std::atomic<std::size_t> found = 0;
 
-void note_freed(void* memory) noexcept {
+// Each block carries its requested size in front and starts zeroed, so that only what its own
+// owner wrote is searched: a reused heap chunk may still hold what someone freed earlier.
+constexpr std::size_t kHeader = alignof(std::max_align_t);
+
+void note_freed(const unsigned char* block, std::size_t block_size) noexcept {
   const std::size_t size = watched_size.load();
-  if (memory == nullptr || size == 0) return;
-  if (::memmem(memory, ::malloc_usable_size(memory), watched, size) != nullptr) ++found;
+  if (size != 0 && ::memmem(block, block_size, watched, size) != nullptr) ++found;
 }
 
 void* allocate(std::size_t size) {
-  if (void* memory = std::malloc(size == 0 ? 1 : size)) return memory;
-  throw std::bad_alloc();
+  auto* memory = static_cast<unsigned char*>(std::calloc(1, kHeader + size));
+  if (memory == nullptr) throw std::bad_alloc();
+  ::memcpy(memory, &size, sizeof size);
+  return memory + kHeader;
 }
 
-void release(void* memory) noexcept {
-  note_freed(memory);
+void release(void* block) noexcept {
+  if (block == nullptr) return;
+  auto* memory = static_cast<unsigned char*>(block) - kHeader;
+  std::size_t size = 0;
+  ::memcpy(&size, memory, sizeof size);
+  note_freed(static_cast<unsigned char*>(block), size);
   std::free(memory);
 }
 

@@ -27,17 +27,6 @@ TEST(Secret, WipeZeroesTheWholeBufferOfShortAndLongStrings) {
   }
 }
 
-TEST(Secret, WipedOnExitWipesWhenItsScopeEnds) {
-  std::string password(100, 'p');
-  {
-    const WipedOnExit guard(password);
-    EXPECT_EQ(password, std::string(100, 'p'));
-  }
-  EXPECT_TRUE(password.empty());
-  EXPECT_EQ(password.data()[0], '\0');
-  EXPECT_EQ(password.data()[99], '\0');
-}
-
 // The object is built in storage of the test's own, so that what it leaves there once
 // destroyed can be looked at. A 15-byte text lies in the object; grown onto the heap, the
 // object's buffer keeps its last 7 bytes (the first 8 then hold the capacity), and the heap

@@ -1,5 +1,6 @@
 #include "cli/grammar.hpp"
 
+#include "ostrak/secret.hpp"
 #include "ostrak/utf8.hpp"
 
 #include <CLI/CLI.hpp>
@@ -92,6 +93,15 @@ struct Grammar {
 
   CLI::App* help_target = nullptr;  // the command whose -h or --help was given
 
+  // The parser reads the password into text of its own: it is taken into wiped memory after
+  // parsing, and the parser's copies are wiped with the grammar.
+  std::optional<std::string> password_text;
+  CLI::Option* password = nullptr;
+
+  void take_password() {
+    if (password_text) decrypt_args.password.emplace(*password_text);
+  }
+
   void add_help_flags(CLI::App& command) {
     command.set_help_flag();
     command
@@ -133,10 +143,10 @@ struct Grammar {
         ->add_option("-o,--output", decrypt_args.output,
                      "Output decrypted file (uses original filename from .cry if not specified)")
         ->type_name("FILE");
-    decrypt
-        ->add_option("-p,--password", decrypt_args.password,
-                     "Password (will be prompted securely if not provided)")
-        ->type_name("PASSWORD");
+    password = decrypt
+                   ->add_option("-p,--password", password_text,
+                                "Password (will be prompted securely if not provided)")
+                   ->type_name("PASSWORD");
     add_switch(*decrypt, "-f,--force", decrypt_args.force,
                "Force overwrite if output file already exists");
     add_switch(*decrypt, "-v,--verbose", decrypt_args.verbose, "Verbose mode (show details)");
@@ -150,6 +160,16 @@ struct Grammar {
 
     help = app.add_subcommand("help", "Print this message or the help of the given subcommand(s)");
     help->add_option("COMMAND", help_topic, "The subcommand whose help to print");
+  }
+
+  Grammar(const Grammar&) = delete;
+  Grammar& operator=(const Grammar&) = delete;
+  ~Grammar() {
+    if (password_text) ostrak::wipe(*password_text);
+    // The parser offers its results read-only, but they are its own and it is done with them.
+    for (std::string& result : const_cast<std::vector<std::string>&>(password->results())) {
+      ostrak::wipe(result);
+    }
   }
 
   std::string help_text(const CLI::App& command, HelpLength length) const {
@@ -211,7 +231,10 @@ std::expected<Cli, ParserReply> parse_command_line(int argc, const char* const* 
     return std::unexpected(grammar.parse_error(error));
   }
   if (grammar.help->parsed()) return std::unexpected(grammar.help_topic_reply());
-  if (grammar.decrypt->parsed()) return grammar.decrypt_args;
+  if (grammar.decrypt->parsed()) {
+    grammar.take_password();
+    return std::move(grammar.decrypt_args);
+  }
   return grammar.info_args;
 }
 

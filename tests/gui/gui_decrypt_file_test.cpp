@@ -18,6 +18,7 @@
 
 #include "command_calls.hpp"
 #include "encryptor.hpp"
+#include "freed_memory_watch.hpp"
 #include "gui/commands/decrypt_file.hpp"
 #include "zip_archive_builder.hpp"
 
@@ -538,6 +539,30 @@ TEST_F(DecryptFile, ALinkThatLeadsNowhereIsATakenName) {
   const json result = decrypt(path);
   EXPECT_EQ(result["output_path"], (folder() / "report-1.pdf").string());
   EXPECT_FALSE(fs::exists(outside)) << "the plaintext went through the link";
+}
+
+// From the parsed arguments to the key derivation the password stays in wiped memory: no
+// block given back on the way, the arguments object's own included, holds it (see
+// freed_memory_watch.hpp). The JSON reader's raw copy of the token it reads is out of reach.
+TEST_F(DecryptFile, ThePasswordLeavesNoCopyBehind) {
+  namespace shell = veltrane::gui::shell;
+  std::string password;
+  while (password.size() < 300) password += "correct-horse-battery-staple-";
+  DocumentRecipe recipe;
+  recipe.password = password;
+  const std::string path =
+      put("doc.cry", testkit::make_document(recipe, testkit::bytes_of("in confidence")));
+  auto arguments = shell::parse_arguments(
+      "decrypt_file", json({{"filePath", path}, {"password", password}}).dump());
+  ASSERT_TRUE(arguments);
+
+  const testkit::FreedMemoryWatch watch(std::string_view(password).substr(0, 24));
+  guitest::Reply reply{false, "no reply"};
+  ASSERT_TRUE(shell::run_app_command(
+      veltrane::gui::application_commands(), "decrypt_file", std::move(*arguments),
+      [&](guitest::Reply answer) { reply = std::move(answer); }, guitest::run_inline));
+  EXPECT_EQ(guitest::resolved(reply)["success"], true) << reply.text;
+  EXPECT_EQ(watch.blocks_holding_secret(), 0u);
 }
 
 TEST_F(DecryptFile, OutputPathNullAndAbsentAreTheSame) {

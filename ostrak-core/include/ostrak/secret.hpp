@@ -51,16 +51,4 @@ class SecretText : public std::basic_string<char, std::char_traits<char>, Wiping
 // string object itself (short strings) or on the heap, and leaves the string empty.
 void wipe(std::string& text) noexcept;
 
-// Wipes a string that holds a secret when the scope that owns it ends, on every path.
-class WipedOnExit {
- public:
-  explicit WipedOnExit(std::string& text) noexcept : text_(text) {}
-  WipedOnExit(const WipedOnExit&) = delete;
-  WipedOnExit& operator=(const WipedOnExit&) = delete;
-  ~WipedOnExit() { wipe(text_); }
-
- private:
-  std::string& text_;
-};
-
 }  // namespace ostrak
