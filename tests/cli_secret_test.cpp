@@ -7,6 +7,7 @@
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <variant>
 #include <vector>
 
 #include "cli/commands.hpp"
@@ -83,6 +84,20 @@ TEST(CliSecret, ThePasswordIsWipedFromTheArgumentListOnceParsed) {
       EXPECT_EQ(argv.bytes(i + 1), c.after[i]) << testing::PrintToString(c.args) << " at " << i;
     }
   }
+}
+
+// A password as short as most lies inside the parser's string objects, in the storage of the
+// argument list it pops from.
+TEST(CliSecret, AShortPasswordGivenAsItsOwnArgumentLeavesNoCopyBehind) {
+  const std::string password = "short-secret-pw";
+  Argv argv({"decrypt", "-i", "a.cry", "-p", password});
+  const FreedMemoryWatch watch(password);
+  {
+    const auto parsed = veltrane::cli::parse_command_line(argv.argc(), argv.argv());
+    ASSERT_TRUE(parsed);
+    EXPECT_EQ(std::string_view(*std::get<veltrane::cli::DecryptArgs>(*parsed).password), password);
+  }
+  EXPECT_EQ(watch.blocks_holding_secret(), 0u);
 }
 
 // The terminal's line arrives one byte at a time: a buffer outgrown on the way must not be

@@ -57,6 +57,28 @@ std::vector<std::string> parser_arguments(int argc, const char* const* argv) {
   return arguments;
 }
 
+// The arguments while the parser takes them. It pops each one as it reads it, and a short
+// text stays behind in the vector's own storage; one of them may be the password. When
+// parsing is over, what is left is wiped, and so is every slot that once held an argument.
+class ParserArguments {
+ public:
+  ParserArguments(int argc, const char* const* argv) : arguments_(parser_arguments(argc, argv)) {}
+  ParserArguments(const ParserArguments&) = delete;
+  ParserArguments& operator=(const ParserArguments&) = delete;
+  ~ParserArguments() {
+    for (std::string& argument : arguments_) ostrak::wipe(argument);
+    // Past the end lie the remains of popped strings: storage, no longer objects.
+    auto* slots = reinterpret_cast<unsigned char*>(arguments_.data());
+    ostrak::wipe_memory(slots + arguments_.size() * sizeof(std::string),
+                        (arguments_.capacity() - arguments_.size()) * sizeof(std::string));
+  }
+
+  std::vector<std::string>& get() { return arguments_; }
+
+ private:
+  std::vector<std::string> arguments_;
+};
+
 ParserReply usage_error(std::string text) {
   return {Stream::Error, std::move(text), kUsageStatus};
 }
@@ -217,8 +239,11 @@ std::expected<Cli, ParserReply> parse_command_line(int argc, const char* const* 
   }
 
   Grammar grammar(program);
+  ParserArguments arguments(argc, argv);
   try {
-    grammar.app.parse(parser_arguments(argc, argv));
+    // The list is left in place, emptied, for the wipe: the overload for a list to keep
+    // replaces it with what is left over.
+    grammar.app.parse(std::move(arguments.get()));
   } catch (const LongHelpRequested&) {
     return std::unexpected(grammar.requested_help(HelpLength::Long));
   } catch (const CLI::CallForHelp&) {
