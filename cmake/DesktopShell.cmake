@@ -68,6 +68,7 @@ add_custom_command(
 
 file(GLOB_RECURSE VELTRANE_SHELL_SOURCES CONFIGURE_DEPENDS
   ${CMAKE_CURRENT_SOURCE_DIR}/gui/shell/*.cpp)
+list(REMOVE_ITEM VELTRANE_SHELL_SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/gui/shell/app_command.cpp)
 add_library(veltrane-shell STATIC
   ${CMAKE_CURRENT_SOURCE_DIR}/gui/run_gui.cpp ${VELTRANE_SHELL_SOURCES}
   ${VELTRANE_GENERATED}/page_files.cpp ${VELTRANE_GENERATED}/window_icon.cpp

@@ -2,6 +2,7 @@
 #include <cstdlib>
 
 #include "cli/grammar.hpp"
+#include "cli/password_argument.hpp"
 #include "cli/run_cli.hpp"
 #include "cli/terminal_text.hpp"
 #include "platform/console.hpp"
@@ -35,6 +36,7 @@ int main(int argc, char** argv) {
 
   const auto command = veltrane::cli::parse_command_line(argc, argv);
   if (!command) return print_reply(command.error());
+  veltrane::cli::wipe_password_argument(*command, argc, argv);
   const auto outcome = veltrane::cli::run_command(*command);
   if (!outcome) {
     const auto destination = veltrane::cli::standard_error_destination();

@@ -239,10 +239,10 @@ TEST(CliPasswordPrompt, LineRules) {
       {"\xff\x15ok\n", std::nullopt},    // checked before Ctrl-U drops the bad byte
   };
   for (const auto& [line, expected] : cases) {
-    const auto password = veltrane::cli::password_from_line(line);
+    const auto password = veltrane::cli::password_from_line(ostrak::SecretText(line));
     EXPECT_EQ(password.has_value(), expected.has_value()) << testing::PrintToString(line);
     if (password && expected) {
-      EXPECT_EQ(*password, *expected) << testing::PrintToString(line);
+      EXPECT_EQ(std::string_view(*password), *expected) << testing::PrintToString(line);
     }
   }
 }

@@ -14,4 +14,13 @@ void wipe(std::string& text) noexcept {
   text.clear();
 }
 
+SecretText::~SecretText() {
+  // A short text lies in the object itself, and its characters stay there after the text has
+  // moved to the heap. Emptied and shrunk, the text returns into the object, its heap buffer
+  // given back wiped; then the object's own buffer is wiped.
+  clear();
+  shrink_to_fit();
+  wipe_memory(data(), capacity() + 1);
+}
+
 }  // namespace ostrak

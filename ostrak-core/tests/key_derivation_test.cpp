@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 #include <openssl/sha.h>
 
+#include <optional>
 #include <string>
+#include <string_view>
 
 #include "crypto/argon2id.hpp"
 #include "crypto/pbkdf2.hpp"
@@ -22,15 +24,15 @@ Bytes plain(const SecretBytes& key) {
   return Bytes(key.begin(), key.end());
 }
 
-struct Kdf {
-  const char* name;
+struct KdfCase {
+  std::string_view name;  // as a document names it
   Derivation derive;
   testkit::Kdf independent;  // the test encryptor's own path to the same key
 };
 
-const Kdf kKdfs[] = {
+const KdfCase kKdfs[] = {
     {"PBKDF2", derive_key_pbkdf2, testkit::Kdf::Pbkdf2},
-    {"Argon2id", derive_key_argon2, testkit::Kdf::Argon2id},
+    {"ARGON2id", derive_key_argon2, testkit::Kdf::Argon2id},
 };
 
 const Bytes kSalt = testkit::bytes_of("saltsaltsaltsalt");
@@ -98,6 +100,30 @@ TEST(KeyDerivation, OneChangedByteChangesTheKey) {
     other_password[0] ^= 1;
     EXPECT_NE(kdf.derive(password, other_salt), key) << kdf.name;
     EXPECT_NE(kdf.derive(other_password, kSalt), key) << kdf.name;
+  }
+}
+
+TEST(KdfNames, OnlyTheExactNamesChooseADerivation) {
+  struct Case {
+    std::string_view name;
+    std::optional<Kdf> kdf;
+  };
+  constexpr Case kCases[] = {
+      {"ARGON2id", Kdf::Argon2id}, {"PBKDF2", Kdf::Pbkdf2},
+      {"Argon2id", std::nullopt},  {"ARGON2ID", std::nullopt},
+      {"pbkdf2", std::nullopt},    {" PBKDF2", std::nullopt},
+      {"PBKDF2 ", std::nullopt},   {std::string_view("PBKDF2\0", 7), std::nullopt},
+      {"ARGON2i", std::nullopt},   {"", std::nullopt},
+  };
+  for (const Case& c : kCases) EXPECT_EQ(kdf_from_name(c.name), c.kdf) << '"' << c.name << '"';
+}
+
+TEST(KdfNames, EachNameDerivesWithItsOwnDerivation) {
+  const Bytes password = testkit::bytes_of("correct horse");
+  for (const auto& kdf : kKdfs) {
+    const auto chosen = kdf_from_name(kdf.name);
+    ASSERT_TRUE(chosen) << kdf.name;
+    EXPECT_EQ(derive_key(*chosen, password, kSalt), kdf.derive(password, kSalt)) << kdf.name;
   }
 }
 

@@ -10,7 +10,10 @@
 #include <array>
 #include <chrono>
 #include <cstdint>
+#include <string>
 #include <thread>
+
+#include "encryptor.hpp"
 
 namespace ostrak::detail::posix {
 namespace {
@@ -87,8 +90,36 @@ TEST(Posix, AnOffsetBeyondTheSystemsRangeIsRefused) {
     const auto got = read_some_at(*file, offset, out);
     ASSERT_FALSE(got.has_value());
     EXPECT_EQ(got.error(), std::errc::invalid_argument);
+    const auto sought = seek_to(*file, offset);
+    ASSERT_FALSE(sought.has_value());
+    EXPECT_EQ(sought.error(), std::errc::invalid_argument);
   }
   (void)close_descriptor(*file);
+}
+
+// A link that leads nowhere is there as a link and missing as what it names.
+TEST(Posix, StatusFollowsLinksOnlyWhenAsked) {
+  const testkit::ScratchDir dir;
+  const std::string link = (dir / "dangling").string();
+  ASSERT_EQ(::symlink("missing-target", link.c_str()), 0);
+
+  const auto itself = file_status(link.c_str(), Links::Stay);
+  ASSERT_TRUE(itself.has_value());
+  EXPECT_TRUE(S_ISLNK(itself->st_mode));
+  const auto followed = file_status(link.c_str(), Links::Follow);
+  ASSERT_FALSE(followed.has_value());
+  EXPECT_EQ(followed.error(), std::errc::no_such_file_or_directory);
+
+  const std::string folder = (dir / "made").string();
+  ASSERT_TRUE(make_folder(folder.c_str(), 0700).has_value());
+  EXPECT_EQ(make_folder(folder.c_str(), 0700).error(), std::errc::file_exists);
+  const auto opened = open_file(folder.c_str(), O_RDONLY | O_DIRECTORY);
+  ASSERT_TRUE(opened.has_value());
+  const auto made = file_status(*opened);
+  ASSERT_TRUE(made.has_value());
+  EXPECT_TRUE(S_ISDIR(made->st_mode));
+  EXPECT_EQ(made->st_mode & 0077, 0u) << "never wider than asked";
+  (void)close_descriptor(*opened);
 }
 
 TEST(Posix, DescriptorsAreClosedOnExec) {

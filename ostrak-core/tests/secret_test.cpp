@@ -2,8 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <string.h>
+
 #include <algorithm>
+#include <new>
 #include <string>
+
+#include "freed_memory_watch.hpp"
 
 namespace ostrak {
 namespace {
@@ -22,15 +27,24 @@ TEST(Secret, WipeZeroesTheWholeBufferOfShortAndLongStrings) {
   }
 }
 
-TEST(Secret, WipedOnExitWipesWhenItsScopeEnds) {
-  std::string password(100, 'p');
-  {
-    const WipedOnExit guard(password);
-    EXPECT_EQ(password, std::string(100, 'p'));
+// The object is built in storage of the test's own, so that what it leaves there once
+// destroyed can be looked at. A 15-byte text lies in the object; grown onto the heap, the
+// object's buffer keeps its last 7 bytes (the first 8 then hold the capacity), and the heap
+// buffers it outgrows hold the whole text.
+TEST(Secret, SecretTextLeavesTheTextNeitherInItsObjectNorInFreedMemory) {
+  constexpr std::string_view kPassword = "pw-tail:ABCDEFG";
+  constexpr std::string_view kTail = "ABCDEFG";
+  for (const std::size_t growth : {0u, 100u, 5000u}) {
+    SCOPED_TRACE(testing::Message() << "grown by " << growth);
+    const testkit::FreedMemoryWatch watch(kPassword);
+    alignas(SecretText) unsigned char storage[sizeof(SecretText)];
+    auto* text = new (storage) SecretText(kPassword);
+    for (std::size_t added = 0; added < growth; added += 50) text->append(50, 'x');
+    EXPECT_TRUE(text->starts_with(kPassword));
+    text->~SecretText();
+    EXPECT_EQ(::memmem(storage, sizeof storage, kTail.data(), kTail.size()), nullptr);
+    EXPECT_EQ(watch.blocks_holding_secret(), 0u);
   }
-  EXPECT_TRUE(password.empty());
-  EXPECT_EQ(password.data()[0], '\0');
-  EXPECT_EQ(password.data()[99], '\0');
 }
 
 }  // namespace

@@ -54,8 +54,8 @@ std::expected<void, CliError> write_output(const std::string& output_path,
 
 std::expected<void, CliError> cmd_decrypt(const std::string& input,
                                           const std::optional<std::string>& output,
-                                          const std::optional<std::string>& password, bool force,
-                                          bool verbose) {
+                                          const std::optional<ostrak::SecretText>& password,
+                                          bool force, bool verbose) {
   const auto document = open_input_document(input, verbose, InputCommand::Decrypt);
   if (!document) return std::unexpected(document.error());
 
@@ -66,11 +66,13 @@ std::expected<void, CliError> cmd_decrypt(const std::string& input,
   }
   if (verbose) print_document_lines(*document, output_path);
 
-  auto secret = password ? std::expected<std::string, CliError>(*password) : prompt_for_password();
-  if (!secret) return std::unexpected(secret.error());
-  const ostrak::WipedOnExit wipe_secret(*secret);
-
-  const auto key = derive_document_key(*document, *secret, verbose);
+  std::optional<ostrak::SecretText> typed;
+  if (!password) {
+    auto answer = prompt_for_password();
+    if (!answer) return std::unexpected(answer.error());
+    typed = std::move(*answer);
+  }
+  const auto key = derive_document_key(*document, password ? *password : *typed, verbose);
   if (!key) return std::unexpected(key.error());
   const auto plaintext = decrypt_document_content(*document, *key, verbose);
   if (!plaintext) return std::unexpected(plaintext.error());

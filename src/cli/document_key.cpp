@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <utility>
 
 #include "cli/core_error.hpp"
 #include "cli/print.hpp"
@@ -11,19 +12,16 @@
 namespace veltrane::cli {
 namespace {
 
-using KeyDerivation = std::expected<ostrak::SecretBytes, ostrak::OstrakError> (*)(ostrak::ByteView,
-                                                                                  ostrak::ByteView);
-
-struct KdfChoice {
-  std::string_view algorithm;  // compared exactly, letter case included
-  KeyDerivation derive;
-  std::string_view error_prefix;
+// What a failed derivation's message begins with.
+constexpr std::array kErrorPrefixes{
+    std::pair{ostrak::Kdf::Argon2id, std::string_view("Argon2id error: ")},
+    std::pair{ostrak::Kdf::Pbkdf2, std::string_view("PBKDF2 error: ")},
 };
 
-constexpr std::array kKdfChoices{
-    KdfChoice{ostrak::kPbkdfArgon2id, &ostrak::derive_key_argon2, "Argon2id error: "},
-    KdfChoice{ostrak::kPbkdfPbkdf2, &ostrak::derive_key_pbkdf2, "PBKDF2 error: "},
-};
+std::string_view error_prefix(ostrak::Kdf kdf) {
+  return std::ranges::find(kErrorPrefixes, kdf, &decltype(kErrorPrefixes)::value_type::first)
+      ->second;
+}
 
 }  // namespace
 
@@ -37,12 +35,10 @@ std::expected<ostrak::SecretBytes, CliError> derive_document_key(const ostrak::O
   if (!document.pbkdf) return std::unexpected(CliError("Missing PBKDF config in .cry file"));
 
   const std::string& algorithm = document.pbkdf->algorithm;
-  const auto* choice = std::ranges::find(kKdfChoices, algorithm, &KdfChoice::algorithm);
-  if (choice == kKdfChoices.end()) {
-    return std::unexpected(CliError("Unsupported KDF: " + algorithm));
-  }
-  auto key = choice->derive(ostrak::as_bytes(password), *salt);
-  if (!key) return std::unexpected(core_error_to_cli_error(choice->error_prefix, key.error()));
+  const auto kdf = ostrak::kdf_from_name(algorithm);
+  if (!kdf) return std::unexpected(CliError("Unsupported KDF: " + algorithm));
+  auto key = ostrak::derive_key(*kdf, ostrak::as_bytes(password), *salt);
+  if (!key) return std::unexpected(core_error_to_cli_error(error_prefix(*kdf), key.error()));
   if (verbose) print_line("  KDF: " + algorithm);
   return std::move(*key);
 }

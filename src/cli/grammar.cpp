@@ -1,5 +1,6 @@
 #include "cli/grammar.hpp"
 
+#include "ostrak/secret.hpp"
 #include "ostrak/utf8.hpp"
 
 #include <CLI/CLI.hpp>
@@ -56,6 +57,28 @@ std::vector<std::string> parser_arguments(int argc, const char* const* argv) {
   return arguments;
 }
 
+// The arguments while the parser takes them. It pops each one as it reads it, and a short
+// text stays behind in the vector's own storage; one of them may be the password. When
+// parsing is over, what is left is wiped, and so is every slot that once held an argument.
+class ParserArguments {
+ public:
+  ParserArguments(int argc, const char* const* argv) : arguments_(parser_arguments(argc, argv)) {}
+  ParserArguments(const ParserArguments&) = delete;
+  ParserArguments& operator=(const ParserArguments&) = delete;
+  ~ParserArguments() {
+    for (std::string& argument : arguments_) ostrak::wipe(argument);
+    // Past the end lie the remains of popped strings: storage, no longer objects.
+    auto* slots = reinterpret_cast<unsigned char*>(arguments_.data());
+    ostrak::wipe_memory(slots + arguments_.size() * sizeof(std::string),
+                        (arguments_.capacity() - arguments_.size()) * sizeof(std::string));
+  }
+
+  std::vector<std::string>& get() { return arguments_; }
+
+ private:
+  std::vector<std::string> arguments_;
+};
+
 ParserReply usage_error(std::string text) {
   return {Stream::Error, std::move(text), kUsageStatus};
 }
@@ -91,6 +114,15 @@ struct Grammar {
   InfoArgs info_args;
 
   CLI::App* help_target = nullptr;  // the command whose -h or --help was given
+
+  // The parser reads the password into text of its own: it is taken into wiped memory after
+  // parsing, and the parser's copies are wiped with the grammar.
+  std::optional<std::string> password_text;
+  CLI::Option* password = nullptr;
+
+  void take_password() {
+    if (password_text) decrypt_args.password.emplace(*password_text);
+  }
 
   void add_help_flags(CLI::App& command) {
     command.set_help_flag();
@@ -133,10 +165,10 @@ struct Grammar {
         ->add_option("-o,--output", decrypt_args.output,
                      "Output decrypted file (uses original filename from .cry if not specified)")
         ->type_name("FILE");
-    decrypt
-        ->add_option("-p,--password", decrypt_args.password,
-                     "Password (will be prompted securely if not provided)")
-        ->type_name("PASSWORD");
+    password = decrypt
+                   ->add_option("-p,--password", password_text,
+                                "Password (will be prompted securely if not provided)")
+                   ->type_name("PASSWORD");
     add_switch(*decrypt, "-f,--force", decrypt_args.force,
                "Force overwrite if output file already exists");
     add_switch(*decrypt, "-v,--verbose", decrypt_args.verbose, "Verbose mode (show details)");
@@ -150,6 +182,16 @@ struct Grammar {
 
     help = app.add_subcommand("help", "Print this message or the help of the given subcommand(s)");
     help->add_option("COMMAND", help_topic, "The subcommand whose help to print");
+  }
+
+  Grammar(const Grammar&) = delete;
+  Grammar& operator=(const Grammar&) = delete;
+  ~Grammar() {
+    if (password_text) ostrak::wipe(*password_text);
+    // The parser offers its results read-only, but they are its own and it is done with them.
+    for (std::string& result : const_cast<std::vector<std::string>&>(password->results())) {
+      ostrak::wipe(result);
+    }
   }
 
   std::string help_text(const CLI::App& command, HelpLength length) const {
@@ -197,8 +239,11 @@ std::expected<Cli, ParserReply> parse_command_line(int argc, const char* const* 
   }
 
   Grammar grammar(program);
+  ParserArguments arguments(argc, argv);
   try {
-    grammar.app.parse(parser_arguments(argc, argv));
+    // The list is left in place, emptied, for the wipe: the overload for a list to keep
+    // replaces it with what is left over.
+    grammar.app.parse(std::move(arguments.get()));
   } catch (const LongHelpRequested&) {
     return std::unexpected(grammar.requested_help(HelpLength::Long));
   } catch (const CLI::CallForHelp&) {
@@ -211,7 +256,10 @@ std::expected<Cli, ParserReply> parse_command_line(int argc, const char* const* 
     return std::unexpected(grammar.parse_error(error));
   }
   if (grammar.help->parsed()) return std::unexpected(grammar.help_topic_reply());
-  if (grammar.decrypt->parsed()) return grammar.decrypt_args;
+  if (grammar.decrypt->parsed()) {
+    grammar.take_password();
+    return std::move(grammar.decrypt_args);
+  }
   return grammar.info_args;
 }
 

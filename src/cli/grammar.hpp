@@ -6,12 +6,14 @@
 #include <string>
 #include <variant>
 
+#include "ostrak/secret.hpp"
+
 namespace veltrane::cli {
 
 struct DecryptArgs {
   std::string input;
   std::optional<std::string> output;
-  std::optional<std::string> password;
+  std::optional<ostrak::SecretText> password;
   bool force = false;
   bool verbose = false;
 

@@ -3,8 +3,8 @@
 #include <fmt/format.h>
 
 #include "cli/content_threshold.hpp"
-#include "cli/unicode_text.hpp"
 #include "ostrak/base64.hpp"
+#include "platform/unicode_text.hpp"
 
 namespace veltrane::cli {
 namespace {
@@ -48,7 +48,7 @@ class Report {
 };
 
 std::string shortened(std::string_view text) {
-  return std::string(first_characters(text, kShownPrefixCharacters)) + "...";
+  return std::string(platform::first_characters(text, kShownPrefixCharacters)) + "...";
 }
 
 void add_size_lines(Report& report, const ostrak::OstrakDoc& document) {
@@ -72,7 +72,8 @@ void add_technical_details(Report& report, const ostrak::OstrakDoc& document) {
   if (document.salt) report.detail("Salt (Base64):", shortened(*document.salt));
   report.detail("Nonce (Base64):", shortened(document.key_nonce));
   report.detail("Tag (Base64):", shortened(document.key_tag));
-  if (document.dwix && to_upper_full(document.encryption_mode) == ostrak::kModeCertificate) {
+  if (document.dwix &&
+      platform::to_upper_full(document.encryption_mode) == ostrak::kModeCertificate) {
     report.detail("Certificate:", document.dwix->recipient);
   }
   if (const auto& pbkdf = document.pbkdf) {

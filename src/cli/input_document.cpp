@@ -2,10 +2,10 @@
 
 #include <filesystem>
 
-#include "cli/input_path.hpp"
 #include "cli/print.hpp"
 #include "ostrak/loader.hpp"
 #include "ostrak/zip.hpp"
+#include "platform/file_extension.hpp"
 #include "platform/temporary_folder.hpp"
 
 namespace veltrane::cli {
@@ -53,7 +53,7 @@ std::expected<ostrak::OstrakDoc, CliError> open_input_document(const std::string
                                                                bool verbose, InputCommand command) {
   if (auto exists = check_exists(input); !exists) return std::unexpected(exists.error());
 
-  const std::string extension = lowercase_extension(input);
+  const std::string extension = platform::lowercase_extension(input);
   std::string document_path = input;
   if (extension == "zip") {
     auto extracted = extract_from_zip(input, verbose, command);

@@ -6,7 +6,7 @@
 
 namespace veltrane::cli {
 
-std::expected<std::string, CliError> prompt_for_password() {
+std::expected<ostrak::SecretText, CliError> prompt_for_password() {
   // The prompt goes out unbuffered: failing to write it is failing to flush it.
   auto flushed = platform::flush_stdout();
   if (flushed) flushed = platform::write_stdout_checked("Enter password: ");

@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <optional>
 
+#include "gui/commands/command_table.hpp"
 #include "gui/shell/app_context.hpp"
 #include "gui/shell/application.hpp"
 #include "platform/console.hpp"
@@ -43,7 +44,7 @@ void run_gui() {
         "the generated application context failed during its creation: " + context->error());
   }
 
-  const auto ran = shell::run_application(**context);
+  const auto ran = shell::run_application(**context, application_commands());
   if (!ran) platform::end_with_internal_fault("failed to run the application: " + ran.error());
   // The window has closed, or a signal asked the program to end. Commands still running are
   // cut off where they stand; the hidden files they were writing go first.

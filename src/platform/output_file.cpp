@@ -10,6 +10,7 @@
 #include <optional>
 
 #include "ostrak/detail/file_descriptor.hpp"
+#include "ostrak/detail/posix.hpp"
 #include "ostrak/output_name.hpp"
 #include "ostrak/pending_file.hpp"
 
@@ -36,9 +37,10 @@ std::expected<fs::path, std::error_code> link_target(fs::path path) {
 }
 
 std::optional<struct stat> status_of(const fs::path& path) {
-  struct stat status {};
-  if (::stat(path.c_str(), &status) != 0) return std::nullopt;
-  return status;
+  namespace posix = ostrak::detail::posix;
+  const auto status = posix::file_status(path.c_str(), posix::Links::Follow);
+  if (!status) return std::nullopt;
+  return *status;
 }
 
 fs::path folder_of(const fs::path& path) {
@@ -98,8 +100,8 @@ std::expected<void, std::error_code> write_in_place(const fs::path& path,
 // The replaced file's owner and group where the process may give them: a user who is no
 // superuser may still give a group that they belong to.
 void keep_owner(int descriptor, const struct stat& previous) {
-  if (::fchown(descriptor, previous.st_uid, previous.st_gid) != 0) {
-    (void)::fchown(descriptor, static_cast<uid_t>(-1), previous.st_gid);
+  if (!ostrak::detail::posix::change_owner(descriptor, previous.st_uid, previous.st_gid)) {
+    (void)ostrak::detail::posix::change_owner(descriptor, static_cast<uid_t>(-1), previous.st_gid);
   }
 }
 

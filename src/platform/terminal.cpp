@@ -91,11 +91,16 @@ class EchoOff {
   bool active_ = false;
 };
 
-// One byte at a time, so that nothing after the line break is taken from the terminal.
-std::expected<std::string, std::error_code> read_line(FileDescriptor& terminal) {
-  std::string line;
+// A terminal in canonical mode passes on at most 4,095 characters and the line break.
+constexpr std::size_t kLongestTerminalLine = 4096;
+
+}  // namespace
+
+std::expected<ostrak::SecretText, std::error_code> read_secret_line(int descriptor) {
+  ostrak::SecretText line;
+  line.reserve(kLongestTerminalLine);
   for (std::uint8_t byte = 0; byte != '\n';) {
-    const auto got = terminal.read(std::span(&byte, 1));
+    const auto got = ostrak::detail::posix::read_some(descriptor, std::span(&byte, 1));
     if (!got) return std::unexpected(got.error());
     if (*got == 0) break;
     line.push_back(static_cast<char>(byte));
@@ -103,14 +108,12 @@ std::expected<std::string, std::error_code> read_line(FileDescriptor& terminal) 
   return line;
 }
 
-}  // namespace
-
-std::expected<std::string, std::error_code> read_hidden_terminal_line() {
+std::expected<ostrak::SecretText, std::error_code> read_hidden_terminal_line() {
   auto terminal = FileDescriptor::open("/dev/tty", O_RDWR | O_NOCTTY);
   if (!terminal) return std::unexpected(terminal.error());
   EchoOff echo_off(terminal->native());
   if (auto engaged = echo_off.engage(); !engaged) return std::unexpected(engaged.error());
-  return read_line(*terminal);
+  return read_secret_line(terminal->native());
 }
 
 }  // namespace veltrane::platform

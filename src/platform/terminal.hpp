@@ -2,8 +2,9 @@
 #pragma once
 
 #include <expected>
-#include <string>
 #include <system_error>
+
+#include "ostrak/secret.hpp"
 
 namespace veltrane::platform {
 
@@ -11,6 +12,10 @@ namespace veltrane::platform {
 // and puts the terminal's previous mode back afterwards, also when the read fails. The line
 // comes back as typed, with its line break; input that ended first comes back without one.
 // A process without a controlling terminal fails here.
-std::expected<std::string, std::error_code> read_hidden_terminal_line();
+std::expected<ostrak::SecretText, std::error_code> read_hidden_terminal_line();
+
+// Reads one line from `descriptor` one byte at a time, so that nothing after the line break is
+// taken, into wiped memory reserved once for the longest line a terminal passes on.
+std::expected<ostrak::SecretText, std::error_code> read_secret_line(int descriptor);
 
 }  // namespace veltrane::platform

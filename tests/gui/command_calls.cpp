@@ -9,15 +9,27 @@ void run_inline(std::function<void()> task) {
   task();
 }
 
+bool dispatch(std::string_view command, std::string_view arguments,
+              const veltrane::gui::shell::Responder& respond,
+              const veltrane::gui::shell::TaskRunner& run) {
+  namespace shell = veltrane::gui::shell;
+  auto parsed = shell::parse_arguments(command, arguments);
+  if (!parsed) {
+    respond({.resolved = false, .text = parsed.error()});
+    return true;
+  }
+  return shell::run_app_command(veltrane::gui::application_commands(), command, std::move(*parsed),
+                                respond, run);
+}
+
 Reply call_text(std::string_view command, std::string_view arguments) {
   int replies = 0;
   Reply reply{false, "no reply"};
-  veltrane::gui::CommandRequest request{std::string(command), std::string(arguments),
-                                        [&](Reply answer) {
-                                          ++replies;
-                                          reply = std::move(answer);
-                                        }};
-  EXPECT_TRUE(veltrane::gui::dispatch_command(request, run_inline)) << command;
+  const auto respond = [&](Reply answer) {
+    ++replies;
+    reply = std::move(answer);
+  };
+  EXPECT_TRUE(dispatch(command, arguments, respond, run_inline)) << command;
   EXPECT_EQ(replies, 1) << command;
   return reply;
 }

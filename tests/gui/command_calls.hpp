@@ -1,5 +1,6 @@
-// Calling the page's commands as the shell does, without a window: a request with JSON
-// arguments through dispatch_command, its one reply collected.
+// Calling the page's commands as the shell does, without a window: the arguments' JSON text
+// parsed once, the call routed by name through the application's table, its one reply
+// collected.
 #pragma once
 
 #include <nlohmann/json.hpp>
@@ -7,14 +8,22 @@
 #include <string>
 #include <string_view>
 
-#include "gui/dispatch_command.hpp"
+#include "gui/commands/command_table.hpp"
+#include "gui/shell/app_command.hpp"
 
 namespace guitest {
 
-using veltrane::gui::Reply;
+using veltrane::gui::shell::Reply;
 
 // Runs each task at once on the calling thread.
 void run_inline(std::function<void()> task);
+
+// Hands the call to the application's table as the shell's channel does, its task to `run`;
+// answers whether a command took it. Arguments that are not one JSON object are answered
+// with the shell's rejection at once.
+bool dispatch(std::string_view command, std::string_view arguments,
+              const veltrane::gui::shell::Responder& respond,
+              const veltrane::gui::shell::TaskRunner& run);
 
 // The reply to `command` with `arguments` as their JSON text; fails the test unless the
 // command was handled and answered exactly once.

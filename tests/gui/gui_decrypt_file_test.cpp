@@ -18,6 +18,7 @@
 
 #include "command_calls.hpp"
 #include "encryptor.hpp"
+#include "freed_memory_watch.hpp"
 #include "gui/commands/decrypt_file.hpp"
 #include "platform/path_text.hpp"
 #include "zip_archive_builder.hpp"
@@ -582,6 +583,30 @@ TEST_F(DecryptFile, ALinkThatLeadsNowhereIsATakenName) {
   EXPECT_FALSE(fs::exists(outside)) << "the plaintext went through the link";
 }
 
+// From the parsed arguments to the key derivation the password stays in wiped memory: no
+// block given back on the way, the arguments object's own included, holds it (see
+// freed_memory_watch.hpp). The JSON reader's raw copy of the token it reads is out of reach.
+TEST_F(DecryptFile, ThePasswordLeavesNoCopyBehind) {
+  namespace shell = veltrane::gui::shell;
+  std::string password;
+  while (password.size() < 300) password += "correct-horse-battery-staple-";
+  DocumentRecipe recipe;
+  recipe.password = password;
+  const std::string path =
+      put("doc.cry", testkit::make_document(recipe, testkit::bytes_of("in confidence")));
+  auto arguments = shell::parse_arguments(
+      "decrypt_file", json({{"filePath", path}, {"password", password}}).dump());
+  ASSERT_TRUE(arguments);
+
+  const testkit::FreedMemoryWatch watch(std::string_view(password).substr(0, 24));
+  guitest::Reply reply{false, "no reply"};
+  ASSERT_TRUE(shell::run_app_command(
+      veltrane::gui::application_commands(), "decrypt_file", std::move(*arguments),
+      [&](guitest::Reply answer) { reply = std::move(answer); }, guitest::run_inline));
+  EXPECT_EQ(guitest::resolved(reply)["success"], true) << reply.text;
+  EXPECT_EQ(watch.blocks_holding_secret(), 0u);
+}
+
 TEST_F(DecryptFile, OutputPathNullAndAbsentAreTheSame) {
   const std::string path = put("doc.cry", one_shot_document(testkit::bytes_of("secret")));
   const auto absent = guitest::resolved(
@@ -652,13 +677,12 @@ TEST_F(DecryptFile, TwoCallsAtOnceForOneNameEndInTwoWholeFiles) {
   const std::string path = put("doc.cry", testkit::make_document(recipe, plaintext));
 
   std::vector<std::thread> workers;
-  std::vector<veltrane::gui::Reply> replies(4);
+  std::vector<guitest::Reply> replies(4);
   for (std::size_t i = 0; i < replies.size(); ++i) {
-    veltrane::gui::CommandRequest request{
+    ASSERT_TRUE(guitest::dispatch(
         "decrypt_file", json({{"filePath", path}, {"password", kPassword}}).dump(),
-        [&replies, i](veltrane::gui::Reply reply) { replies[i] = std::move(reply); }};
-    ASSERT_TRUE(veltrane::gui::dispatch_command(
-        request, [&](std::function<void()> task) { workers.emplace_back(std::move(task)); }));
+        [&replies, i](guitest::Reply reply) { replies[i] = std::move(reply); },
+        [&](std::function<void()> task) { workers.emplace_back(std::move(task)); }));
   }
   for (auto& worker : workers) worker.join();
 

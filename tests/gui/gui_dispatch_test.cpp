@@ -11,8 +11,8 @@
 namespace {
 
 using guitest::call_text;
-using veltrane::gui::CommandRequest;
-using veltrane::gui::dispatch_command;
+using guitest::dispatch;
+using veltrane::gui::shell::Reply;
 
 TEST(CommandRouting, OnlyTheExactNamesAreHandledAndOthersAreLeftToTheShell) {
   for (const std::string& name : std::vector<std::string>{
@@ -20,20 +20,20 @@ TEST(CommandRouting, OnlyTheExactNamesAreHandledAndOthersAreLeftToTheShell) {
            "get_file_info_", "", "plugin:app|version", std::string("decrypt_file\0", 13)}) {
     bool ran = false;
     bool answered = false;
-    CommandRequest request{name, "{}", [&](veltrane::gui::Reply) { answered = true; }};
-    EXPECT_FALSE(dispatch_command(request, [&](std::function<void()>) { ran = true; })) << name;
+    EXPECT_FALSE(dispatch(
+        name, "{}", [&](Reply) { answered = true; }, [&](std::function<void()>) { ran = true; }))
+        << name;
     EXPECT_FALSE(ran) << name;
     EXPECT_FALSE(answered) << name;
-    ASSERT_TRUE(request.respond) << name << ": the shell still needs the responder";
   }
 }
 
 TEST(CommandRouting, AHandledRequestIsAnsweredFromItsTaskNotBeforeIt) {
   std::function<void()> queued;
   int replies = 0;
-  CommandRequest request{"get_file_info", R"({"filePath":"/nonexistent/doc.cry"})",
-                         [&](veltrane::gui::Reply) { ++replies; }};
-  ASSERT_TRUE(dispatch_command(request, [&](std::function<void()> task) { queued = task; }));
+  ASSERT_TRUE(dispatch(
+      "get_file_info", R"({"filePath":"/nonexistent/doc.cry"})", [&](Reply) { ++replies; },
+      [&](std::function<void()> task) { queued = task; }));
   EXPECT_EQ(replies, 0);
   ASSERT_TRUE(queued);
   queued();

@@ -28,7 +28,7 @@ class FileInfo : public testing::Test {
     return (dir_ / name).string();
   }
 
-  veltrane::gui::Reply info_of(const std::string& path) const {
+  guitest::Reply info_of(const std::string& path) const {
     return call("get_file_info", {{"filePath", path}});
   }
 

@@ -1,4 +1,4 @@
-// How the file card writes sizes and algorithm names.
+// How the page writes sizes, algorithm names and the parts of a path.
 
 const SIZE_UNITS = ['Bytes', 'KB', 'MB', 'GB'] as const
 
@@ -61,4 +61,10 @@ export function shownPath(path: string): string {
   return path.replace(PATH_CONTROLS, (control, strayByte?: string) =>
     strayByte ? `\\x${strayByte}` : controlEscape(control),
   )
+}
+
+/** Folder part of a path: the text before the last "/" or "\", or "" when there is none. */
+export function directoryOf(path: string): string {
+  const cut = Math.max(path.lastIndexOf('/'), path.lastIndexOf('\\'))
+  return cut < 0 ? '' : path.slice(0, cut)
 }

@@ -30,20 +30,25 @@ struct WipingAllocator : std::allocator<T> {
 // A derived key, or any other secret byte string.
 using SecretBytes = std::vector<std::uint8_t, WipingAllocator<std::uint8_t>>;
 
+// Text that may hold a password: every buffer it gives back is wiped, the outgrown ones as the
+// text grows and the last one when it is dropped, and so are the characters a short text keeps
+// inside the object itself. A password travels in this one type from where it is read to the
+// key derivation; copies into other types are not wiped.
+class SecretText : public std::basic_string<char, std::char_traits<char>, WipingAllocator<char>> {
+ public:
+  using Base = std::basic_string<char, std::char_traits<char>, WipingAllocator<char>>;
+  using Base::Base;
+  using Base::operator=;
+  SecretText() = default;
+  SecretText(const SecretText&) = default;
+  SecretText(SecretText&&) noexcept = default;
+  SecretText& operator=(const SecretText&) = default;
+  SecretText& operator=(SecretText&&) noexcept = default;
+  ~SecretText();
+};
+
 // Wipes the whole buffer of a string that held a secret, whether the text lies in the
 // string object itself (short strings) or on the heap, and leaves the string empty.
 void wipe(std::string& text) noexcept;
-
-// Wipes a string that holds a secret when the scope that owns it ends, on every path.
-class WipedOnExit {
- public:
-  explicit WipedOnExit(std::string& text) noexcept : text_(text) {}
-  WipedOnExit(const WipedOnExit&) = delete;
-  WipedOnExit& operator=(const WipedOnExit&) = delete;
-  ~WipedOnExit() { wipe(text_); }
-
- private:
-  std::string& text_;
-};
 
 }  // namespace ostrak

@@ -2,9 +2,13 @@
 
 #include <nettle/pbkdf2.h>
 
+#include <algorithm>
+#include <array>
+
 #include "crypto/argon2id.hpp"
 #include "crypto/pbkdf2.hpp"
 #include "failure.hpp"
+#include "ostrak/document.hpp"
 
 namespace ostrak {
 namespace {
@@ -47,6 +51,33 @@ std::expected<SecretBytes, OstrakError> derive_key_argon2(ByteView password, Byt
     return fail(ErrorKind::KeyDerivation);
   }
   return key;
+}
+
+namespace {
+
+using Derivation = std::expected<SecretBytes, OstrakError> (*)(ByteView, ByteView);
+
+struct KdfEntry {
+  Kdf kdf;
+  std::string_view name;
+  Derivation derive;
+};
+
+constexpr std::array kKdfs{
+    KdfEntry{Kdf::Argon2id, kPbkdfArgon2id, &derive_key_argon2},
+    KdfEntry{Kdf::Pbkdf2, kPbkdfPbkdf2, &derive_key_pbkdf2},
+};
+
+}  // namespace
+
+std::optional<Kdf> kdf_from_name(std::string_view name) noexcept {
+  const auto* found = std::ranges::find(kKdfs, name, &KdfEntry::name);
+  if (found == kKdfs.end()) return std::nullopt;
+  return found->kdf;
+}
+
+std::expected<SecretBytes, OstrakError> derive_key(Kdf kdf, ByteView password, ByteView salt) {
+  return std::ranges::find(kKdfs, kdf, &KdfEntry::kdf)->derive(password, salt);
 }
 
 }  // namespace ostrak

@@ -1,10 +1,8 @@
 #include "ostrak/detail/file_descriptor.hpp"
 
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
-#include <limits>
 #include <utility>
 
 #include "ostrak/detail/posix.hpp"
@@ -57,13 +55,7 @@ std::expected<void, std::error_code> FileDescriptor::close() noexcept {
 }
 
 std::expected<void, std::error_code> FileDescriptor::seek(std::uint64_t offset) {
-  if (offset > static_cast<std::uint64_t>(std::numeric_limits<off_t>::max())) {
-    return std::unexpected(std::make_error_code(std::errc::invalid_argument));
-  }
-  if (::lseek(descriptor_, static_cast<off_t>(offset), SEEK_SET) < 0) {
-    return std::unexpected(posix::last_error());
-  }
-  return {};
+  return posix::seek_to(descriptor_, offset);
 }
 
 std::expected<std::size_t, std::error_code> FileDescriptor::read(std::span<std::uint8_t> out) {
@@ -85,9 +77,9 @@ std::expected<void, std::error_code> FileDescriptor::sync() {
 }
 
 std::expected<std::uint64_t, std::error_code> FileDescriptor::size() const {
-  struct stat status {};
-  if (::fstat(descriptor_, &status) != 0) return std::unexpected(posix::last_error());
-  return static_cast<std::uint64_t>(status.st_size);
+  const auto status = posix::file_status(descriptor_);
+  if (!status) return std::unexpected(status.error());
+  return static_cast<std::uint64_t>(status->st_size);
 }
 
 }  // namespace ostrak::detail

@@ -21,6 +21,16 @@ auto retrying_interrupts(Call call) {
   }
 }
 
+std::expected<void, std::error_code> done_or_error(int result) {
+  if (result != 0) return std::unexpected(last_error());
+  return {};
+}
+
+// Offsets that off_t cannot hold are refused before the call.
+bool addressable(std::uint64_t offset) {
+  return offset <= static_cast<std::uint64_t>(std::numeric_limits<off_t>::max());
+}
+
 std::expected<int, std::error_code> descriptor_or_error(int descriptor) {
   if (descriptor < 0) return std::unexpected(last_error());
   return descriptor;
@@ -29,11 +39,6 @@ std::expected<int, std::error_code> descriptor_or_error(int descriptor) {
 std::expected<std::size_t, std::error_code> count_or_error(ssize_t count) {
   if (count < 0) return std::unexpected(last_error());
   return static_cast<std::size_t>(count);
-}
-
-std::expected<void, std::error_code> done_or_error(int result) {
-  if (result != 0) return std::unexpected(last_error());
-  return {};
 }
 
 }  // namespace
@@ -59,9 +64,8 @@ std::expected<std::size_t, std::error_code> read_some(int descriptor, std::span<
 
 std::expected<std::size_t, std::error_code> read_some_at(int descriptor, std::uint64_t offset,
                                                          std::span<std::uint8_t> out) {
-  if (offset > static_cast<std::uint64_t>(std::numeric_limits<off_t>::max())) {
+  if (!addressable(offset))
     return std::unexpected(std::make_error_code(std::errc::invalid_argument));
-  }
   return count_or_error(retrying_interrupts(
       [&] { return ::pread(descriptor, out.data(), out.size(), static_cast<off_t>(offset)); }));
 }
@@ -78,8 +82,10 @@ std::expected<void, std::error_code> write_all(int descriptor,
   return {};
 }
 
-std::expected<void, std::error_code> sync(int descriptor) {
-  if (retrying_interrupts([&] { return ::fsync(descriptor); }) != 0) {
+std::expected<void, std::error_code> seek_to(int descriptor, std::uint64_t offset) {
+  if (!addressable(offset))
+    return std::unexpected(std::make_error_code(std::errc::invalid_argument));
+  if (::lseek(descriptor, static_cast<off_t>(offset), SEEK_SET) < 0) {
     return std::unexpected(last_error());
   }
   return {};
@@ -112,6 +118,31 @@ std::expected<void, std::error_code> random_bytes(std::span<std::uint8_t> out) {
     out = out.subspan(static_cast<std::size_t>(got));
   }
   return {};
+}
+
+std::expected<void, std::error_code> sync(int descriptor) {
+  return done_or_error(retrying_interrupts([&] { return ::fsync(descriptor); }));
+}
+
+std::expected<void, std::error_code> change_owner(int descriptor, uid_t owner, gid_t group) {
+  return done_or_error(retrying_interrupts([&] { return ::fchown(descriptor, owner, group); }));
+}
+
+std::expected<struct stat, std::error_code> file_status(const char* path, Links links) {
+  struct stat metadata {};
+  const int result = links == Links::Follow ? ::stat(path, &metadata) : ::lstat(path, &metadata);
+  if (result != 0) return std::unexpected(last_error());
+  return metadata;
+}
+
+std::expected<struct stat, std::error_code> file_status(int descriptor) {
+  struct stat metadata {};
+  if (::fstat(descriptor, &metadata) != 0) return std::unexpected(last_error());
+  return metadata;
+}
+
+std::expected<void, std::error_code> make_folder(const char* path, mode_t permissions) {
+  return done_or_error(::mkdir(path, permissions));
 }
 
 std::expected<void, std::error_code> close_descriptor(int descriptor) noexcept {

@@ -1,6 +1,5 @@
 #include "zip/work_folder.hpp"
 
-#include <sys/stat.h>
 #include <uuid/uuid.h>
 
 #include "ostrak/detail/posix.hpp"
@@ -20,10 +19,7 @@ std::expected<void, std::error_code> create_work_folder(const std::filesystem::p
   if (folder.has_parent_path()) std::filesystem::create_directories(folder.parent_path(), failure);
   if (failure) return std::unexpected(failure);
   // Made with its final mode, never widened for a moment.
-  if (::mkdir(folder.c_str(), 0700) != 0) {
-    return std::unexpected(detail::posix::last_error());
-  }
-  return {};
+  return detail::posix::make_folder(folder.c_str(), 0700);
 }
 
 void remove_work_folder(const std::filesystem::path& folder) noexcept {

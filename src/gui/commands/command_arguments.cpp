@@ -5,33 +5,37 @@
 namespace veltrane::gui {
 namespace {
 
-using nlohmann::json;
+using shell::Arguments;
 
-const json* member(const json& object, std::string_view key) {
+const Arguments* member(const Arguments& object, std::string_view key) {
   const auto found = object.find(key);
   return found == object.end() ? nullptr : &*found;
 }
 
 }  // namespace
 
-std::expected<CommandArguments, std::string> CommandArguments::parse(std::string_view command,
-                                                                     std::string_view text) {
-  json object = json::parse(text, nullptr, /*allow_exceptions=*/false);
-  if (!object.is_object()) {
-    return std::unexpected("invalid arguments for command `" + std::string(command) +
-                           "`: expected a JSON object");
-  }
-  return CommandArguments(command, std::move(object));
-}
-
-std::expected<std::string, std::string> CommandArguments::string(std::string_view key) const {
-  const json* value = member(object_, key);
+std::expected<const ostrak::SecretText*, std::string> CommandArguments::string_member(
+    std::string_view key) const {
+  const Arguments* value = member(object_, key);
   if (value == nullptr) return std::unexpected(refusal(key, "missing"));
   if (!value->is_string()) {
     return std::unexpected(
         refusal(key, std::string("expected a string, got ") + value->type_name()));
   }
-  return value->get<std::string>();
+  return value->get_ptr<const ostrak::SecretText*>();
+}
+
+std::expected<std::string, std::string> CommandArguments::string(std::string_view key) const {
+  const auto text = string_member(key);
+  if (!text) return std::unexpected(text.error());
+  return std::string(**text);
+}
+
+std::expected<ostrak::SecretText, std::string> CommandArguments::secret_string(
+    std::string_view key) const {
+  const auto text = string_member(key);
+  if (!text) return std::unexpected(text.error());
+  return **text;
 }
 
 std::expected<std::string, std::string> CommandArguments::path(std::string_view key) const {
@@ -42,17 +46,17 @@ std::expected<std::string, std::string> CommandArguments::path(std::string_view 
 
 std::expected<std::optional<std::string>, std::string> CommandArguments::optional_string(
     std::string_view key) const {
-  const json* value = member(object_, key);
+  const Arguments* value = member(object_, key);
   if (value == nullptr || value->is_null()) return std::nullopt;
   if (!value->is_string()) {
     return std::unexpected(
         refusal(key, std::string("expected a string or null, got ") + value->type_name()));
   }
-  return value->get<std::string>();
+  return std::string(value->get_ref<const ostrak::SecretText&>());
 }
 
 std::string CommandArguments::refusal(std::string_view key, std::string_view reason) const {
-  return "invalid argument `" + std::string(key) + "` for command `" + command_ +
+  return "invalid argument `" + std::string(key) + "` for command `" + std::string(command_) +
          "`: " + std::string(reason);
 }
 

@@ -5,18 +5,21 @@
 #pragma once
 
 #include <expected>
-#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <string_view>
+
+#include "gui/shell/app_command.hpp"
+#include "ostrak/secret.hpp"
 
 namespace veltrane::gui {
 
 class CommandArguments {
  public:
-  // The arguments of `command` from their JSON text, which must hold one object.
-  static std::expected<CommandArguments, std::string> parse(std::string_view command,
-                                                            std::string_view text);
+  // The arguments of `command`: `object` is the call's arguments object, parsed once by the
+  // shell, and must outlive this reader.
+  CommandArguments(std::string_view command, const shell::Arguments& object)
+      : command_(command), object_(object) {}
 
   // A JSON string; a missing key and every other type are refused.
   std::expected<std::string, std::string> string(std::string_view key) const;
@@ -25,18 +28,19 @@ class CommandArguments {
   // a missing key and every other type are refused.
   std::expected<std::string, std::string> path(std::string_view key) const;
 
+  // The same for a text that must stay in wiped memory, such as a password.
+  std::expected<ostrak::SecretText, std::string> secret_string(std::string_view key) const;
+
   // A JSON string, or none for a missing key or null; every other type is refused.
   std::expected<std::optional<std::string>, std::string> optional_string(
       std::string_view key) const;
 
  private:
-  CommandArguments(std::string_view command, nlohmann::json object)
-      : command_(command), object_(std::move(object)) {}
-
+  std::expected<const ostrak::SecretText*, std::string> string_member(std::string_view key) const;
   std::string refusal(std::string_view key, std::string_view reason) const;
 
-  std::string command_;
-  nlohmann::json object_;
+  std::string_view command_;
+  const shell::Arguments& object_;
 };
 
 }  // namespace veltrane::gui

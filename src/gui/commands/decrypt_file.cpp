@@ -1,7 +1,5 @@
 #include "gui/commands/decrypt_file.hpp"
 
-#include <algorithm>
-#include <array>
 #include <expected>
 #include <filesystem>
 #include <utility>
@@ -79,24 +77,8 @@ Failure streaming_write_failure(const std::error_code& failure) {
 
 using WriteFailure = Failure (*)(const std::error_code&);
 
-// The .cry to load: the one inside a .zip (by name, in any letter case) taken out into a new
-// folder under the user's temporary directory, or the input itself.
-std::expected<fs::path, Failure> document_path_of(const std::string& file_path) {
-  if (!named_as_zip(file_path)) return fs::path(file_path);
-  auto extracted = extract_document_to_temporary(file_path);
-  if (!extracted) return core_failure(extracted.error());
-  return std::move(*extracted);
-}
-
-using KeyDerivation = std::expected<ostrak::SecretBytes, OstrakError> (*)(ByteView, ByteView);
-
-constexpr std::array kKeyDerivations{
-    std::pair<std::string_view, KeyDerivation>{ostrak::kPbkdfArgon2id, &ostrak::derive_key_argon2},
-    std::pair<std::string_view, KeyDerivation>{ostrak::kPbkdfPbkdf2, &ostrak::derive_key_pbkdf2},
-};
-
 std::expected<ostrak::SecretBytes, Failure> derive_document_key(const OstrakDoc& document,
-                                                                const std::string& password) {
+                                                                std::string_view password) {
   if (!document.pbkdf || !document.salt) {
     return core_failure(ErrorKind::InvalidEncryptedFileFormat,
                         "Missing PBKDF configuration or salt");
@@ -104,13 +86,12 @@ std::expected<ostrak::SecretBytes, Failure> derive_document_key(const OstrakDoc&
   const auto salt = ostrak::base64_decode(*document.salt);
   if (!salt) return core_failure(ErrorKind::InvalidEncryptedFileFormat, "Invalid salt encoding");
   const std::string& algorithm = document.pbkdf->algorithm;
-  const auto* derivation =
-      std::ranges::find(kKeyDerivations, algorithm, &decltype(kKeyDerivations)::value_type::first);
-  if (derivation == kKeyDerivations.end()) {
+  const auto kdf = ostrak::kdf_from_name(algorithm);
+  if (!kdf) {
     return core_failure(ErrorKind::InvalidEncryptedFileFormat,
                         "Unsupported KDF algorithm: " + algorithm);
   }
-  auto key = derivation->second(ostrak::as_bytes(password), *salt);
+  auto key = ostrak::derive_key(*kdf, ostrak::as_bytes(password), *salt);
   if (!key) return core_failure(key.error());
   return std::move(*key);
 }
@@ -214,12 +195,12 @@ std::expected<fs::path, Failure> decrypt_one_shot(const OstrakDoc& document, Byt
 // The steps in their order; the first failure ends the command. `file_name` receives the
 // document's `fileName` as soon as it is loaded.
 std::expected<fs::path, Failure> decrypt_to_free_name(const std::string& file_path,
-                                                      const std::string& password,
+                                                      std::string_view password,
                                                       const std::optional<std::string>& output_path,
                                                       std::string& file_name) {
   if (!input_is_there(file_path)) return fail(kFileNotFound, "File not found");
   const auto document_path = document_path_of(file_path);
-  if (!document_path) return std::unexpected(document_path.error());
+  if (!document_path) return core_failure(document_path.error());
   const auto document = ostrak::load_document(*document_path);
   if (!document) return core_failure(document.error());
   file_name = document->file_name;
@@ -242,7 +223,7 @@ std::expected<fs::path, Failure> decrypt_to_free_name(const std::string& file_pa
 
 }  // namespace
 
-DecryptResult decrypt_file(const std::string& file_path, const std::string& password,
+DecryptResult decrypt_file(const std::string& file_path, std::string_view password,
                            const std::optional<std::string>& output_path) {
   DecryptResult result;
   auto written = decrypt_to_free_name(file_path, password, output_path, result.file_name);
@@ -256,15 +237,14 @@ DecryptResult decrypt_file(const std::string& file_path, const std::string& pass
   return result;
 }
 
-Reply decrypt_file_command(const CommandArguments& arguments) {
+shell::CommandResult decrypt_file_command(const CommandArguments& arguments) {
   const auto file_path = arguments.path("filePath");
-  if (!file_path) return {false, file_path.error()};
-  auto password = arguments.string("password");
-  if (!password) return {false, password.error()};
-  const ostrak::WipedOnExit wipe_password(*password);
+  if (!file_path) return std::unexpected(file_path.error());
+  const auto password = arguments.secret_string("password");
+  if (!password) return std::unexpected(password.error());
   const auto output_path = arguments.optional_string("outputPath");
-  if (!output_path) return {false, output_path.error()};
-  return {true, decrypt_result_to_json(decrypt_file(*file_path, *password, *output_path))};
+  if (!output_path) return std::unexpected(output_path.error());
+  return decrypt_result_to_json(decrypt_file(*file_path, *password, *output_path));
 }
 
 }  // namespace veltrane::gui

@@ -4,6 +4,8 @@
 #include <optional>
 #include <string>
 
+#include "gui/commands/record_json.hpp"
+
 namespace veltrane::gui {
 
 // Members in the order of the JSON keys.
@@ -15,7 +17,7 @@ struct DecryptResult {
   std::optional<std::string> error_message;
 };
 
-// Compact JSON, the keys above in their order, nulls written.
-std::string decrypt_result_to_json(const DecryptResult& result);
+// The JSON form: the keys above in their order, nulls written.
+OrderedJson decrypt_result_to_json(const DecryptResult& result);
 
 }  // namespace veltrane::gui

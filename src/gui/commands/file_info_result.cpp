@@ -1,10 +1,11 @@
 #include "gui/commands/file_info_result.hpp"
 
-#include "gui/commands/json_text.hpp"
+#include "gui/commands/record_json.hpp"
 
 namespace veltrane::gui {
-std::string file_info_result_to_json(const FileInfoResult& result) {
-  return compact_json_text({
+
+OrderedJson file_info_result_to_json(const FileInfoResult& result) {
+  return OrderedJson{
       {"version", result.version},
       {"cipher_algo", result.cipher_algo},
       {"encryption_mode", result.encryption_mode},
@@ -14,7 +15,7 @@ std::string file_info_result_to_json(const FileInfoResult& result) {
       {"chunk_count", value_or_null(result.chunk_count)},
       {"encrypted_size", result.encrypted_size},
       {"supports_certificate", result.supports_certificate},
-  });
+  };
 }
 
 }  // namespace veltrane::gui

@@ -5,6 +5,8 @@
 #include <optional>
 #include <string>
 
+#include "gui/commands/record_json.hpp"
+
 namespace veltrane::gui {
 
 // Members in the order of the JSON keys.
@@ -20,7 +22,7 @@ struct FileInfoResult {
   bool supports_certificate = false;
 };
 
-// Compact JSON, the keys above in their order, nulls written.
-std::string file_info_result_to_json(const FileInfoResult& result);
+// The JSON form: the keys above in their order, nulls written.
+OrderedJson file_info_result_to_json(const FileInfoResult& result);
 
 }  // namespace veltrane::gui

@@ -1,7 +1,5 @@
 #include "gui/commands/get_file_info.hpp"
 
-#include <filesystem>
-
 #include "gui/commands/input_file.hpp"
 #include "ostrak/loader.hpp"
 #include "ostrak/streaming.hpp"
@@ -10,24 +8,17 @@
 namespace veltrane::gui {
 namespace {
 
-namespace fs = std::filesystem;
 using ostrak::OstrakDoc;
 
 std::unexpected<std::string> refuse(std::string text) {
   return std::unexpected(std::move(text));
 }
 
-// The .cry to load: the one inside a .zip (by name, in any letter case), or the input itself,
-// whatever its extension.
-std::expected<fs::path, std::string> document_path_of(const std::string& file_path) {
-  if (!named_as_zip(file_path)) return fs::path(file_path);
+// An input named as a ZIP archive must begin like one.
+bool is_zip_or_named_otherwise(const std::string& file_path) {
+  if (!named_as_zip(file_path)) return true;
   const auto is_zip = ostrak::is_zip_file(file_path);
-  if (!is_zip || !*is_zip) return refuse("Invalid ZIP file");
-  const auto extracted = extract_document_to_temporary(file_path);
-  if (!extracted) {
-    return refuse("Failed to extract .cry from ZIP: " + ostrak::message(extracted.error()));
-  }
-  return *extracted;
+  return is_zip && *is_zip;
 }
 
 // The streaming body's length, or three quarters of the Base64 text (padding counted).
@@ -61,19 +52,22 @@ FileInfoResult summary_of(const OstrakDoc& document) {
 
 std::expected<FileInfoResult, std::string> get_file_info(const std::string& file_path) {
   if (!input_is_there(file_path)) return refuse("File not found");
+  if (!is_zip_or_named_otherwise(file_path)) return refuse("Invalid ZIP file");
   const auto document_path = document_path_of(file_path);
-  if (!document_path) return std::unexpected(document_path.error());
+  if (!document_path) {
+    return refuse("Failed to extract .cry from ZIP: " + ostrak::message(document_path.error()));
+  }
   const auto document = ostrak::load_document(*document_path);
   if (!document) return refuse("Failed to parse .cry file: " + ostrak::message(document.error()));
   return summary_of(*document);
 }
 
-Reply get_file_info_command(const CommandArguments& arguments) {
+shell::CommandResult get_file_info_command(const CommandArguments& arguments) {
   const auto file_path = arguments.path("filePath");
-  if (!file_path) return {false, file_path.error()};
+  if (!file_path) return std::unexpected(file_path.error());
   const auto info = get_file_info(*file_path);
-  if (!info) return {false, info.error()};
-  return {true, file_info_result_to_json(*info)};
+  if (!info) return std::unexpected(info.error());
+  return file_info_result_to_json(*info);
 }
 
 }  // namespace veltrane::gui

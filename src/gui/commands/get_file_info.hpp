@@ -5,8 +5,8 @@
 #include <string>
 
 #include "gui/commands/command_arguments.hpp"
-#include "gui/commands/command_reply.hpp"
 #include "gui/commands/file_info_result.hpp"
+#include "gui/shell/app_command.hpp"
 
 namespace veltrane::gui {
 
@@ -16,7 +16,7 @@ namespace veltrane::gui {
 // .cry from ZIP: …" or "Failed to parse .cry file: …".
 std::expected<FileInfoResult, std::string> get_file_info(const std::string& file_path);
 
-// Reads `filePath`, then resolves with the result's JSON or rejects with the failure's text.
-Reply get_file_info_command(const CommandArguments& arguments);
+// Reads `filePath`, then answers the result record or the failure's text.
+shell::CommandResult get_file_info_command(const CommandArguments& arguments);
 
 }  // namespace veltrane::gui

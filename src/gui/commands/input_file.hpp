@@ -19,9 +19,10 @@ bool input_is_there(std::string_view path);
 // lower-casing, is "zip" (.ZIP and .Zip too). The contents are not looked at.
 bool named_as_zip(std::string_view path);
 
-// Takes the archive's one .cry out into a new folder under the user's temporary directory,
-// where it stays; its path, or the core's error.
-std::expected<std::filesystem::path, ostrak::OstrakError> extract_document_to_temporary(
-    const std::string& zip_path);
+// The .cry to load for the input at `path`: the input itself, whatever its extension, unless
+// it is named as a ZIP archive; then the archive's one .cry, taken out into a new folder under
+// the user's temporary directory, where it stays. Fails only with the core's error from the
+// archive.
+std::expected<std::filesystem::path, ostrak::OstrakError> document_path_of(const std::string& path);
 
 }  // namespace veltrane::gui

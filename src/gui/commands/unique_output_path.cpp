@@ -1,10 +1,9 @@
 #include "gui/commands/unique_output_path.hpp"
 
-#include <sys/stat.h>
-
 #include <string>
 #include <string_view>
 
+#include "ostrak/detail/posix.hpp"
 #include "ostrak/utf8.hpp"
 
 namespace veltrane::gui {
@@ -46,8 +45,8 @@ std::string numbered_name(std::string_view name, std::uint32_t index) {
 // Anything under the name counts, a link that leads nowhere too: publishing never goes
 // through a link, so such a name cannot be had.
 bool name_taken(const fs::path& path) {
-  struct stat metadata {};
-  return ::lstat(path.c_str(), &metadata) == 0;
+  namespace posix = ostrak::detail::posix;
+  return posix::file_status(path.c_str(), posix::Links::Stay).has_value();
 }
 
 }  // namespace

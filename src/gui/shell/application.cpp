@@ -12,8 +12,14 @@
 namespace veltrane::gui::shell {
 namespace {
 
-void activate(GtkApplication* application, gpointer app) {
-  open_main_window(application, *static_cast<const AppContext*>(app));
+struct Launch {
+  const AppContext& app;
+  const CommandTable& commands;
+};
+
+void activate(GtkApplication* application, gpointer data) {
+  const auto& launch = *static_cast<const Launch*>(data);
+  open_main_window(application, launch.app, launch.commands);
 }
 
 // The signals that ask a desktop program to end: a logout, a closed terminal, Ctrl-C. Each
@@ -53,7 +59,8 @@ bool display_named(const EnvironmentReader& environment) {
   return named("DISPLAY") || named("WAYLAND_DISPLAY");
 }
 
-std::expected<int, std::string> run_application(const AppContext& app) {
+std::expected<int, std::string> run_application(const AppContext& app,
+                                                const CommandTable& commands) {
   const std::string name(kAppSettings.package_name);
   g_set_prgname(name.c_str());
   const std::string product(kAppSettings.product_name);
@@ -65,7 +72,8 @@ std::expected<int, std::string> run_application(const AppContext& app) {
   const std::string identifier(kAppSettings.identifier);
   // Each start opens its own window: a second start must not hand over to the first one.
   GtkApplication* application = gtk_application_new(identifier.c_str(), G_APPLICATION_NON_UNIQUE);
-  g_signal_connect(application, "activate", G_CALLBACK(activate), const_cast<AppContext*>(&app));
+  Launch launch{app, commands};
+  g_signal_connect(application, "activate", G_CALLBACK(activate), &launch);
   LoopEnding ending{G_APPLICATION(application)};
   std::array<SignalWatch, kEndingSignals.size()> watches{};
   for (std::size_t i = 0; i < kEndingSignals.size(); ++i) {

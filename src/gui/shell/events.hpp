@@ -12,9 +12,6 @@
 
 namespace veltrane::gui::shell {
 
-// The prefix of the shell's own window events ("daride://drag-drop").
-inline constexpr std::string_view kEventPrefix = "daride://";
-
 class EventRegistry {
  public:
   explicit EventRegistry(WebKitWebView* view) : view_(view) {}

@@ -55,8 +55,7 @@ Responder make_page_responder(WebKitScriptMessageReply* reply, JSCContext* conte
 }
 
 void resolve_with(const Responder& respond, const nlohmann::ordered_json& result) {
-  respond({.resolved = true,
-           .text = result.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace)});
+  respond({.resolved = true, .text = compact_json_text(result)});
 }
 
 void reject_with(const Responder& respond, std::string text) {

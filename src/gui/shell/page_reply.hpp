@@ -6,7 +6,7 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
-#include "gui/dispatch_command.hpp"
+#include "gui/shell/app_command.hpp"
 
 namespace veltrane::gui::shell {
 

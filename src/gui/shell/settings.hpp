@@ -5,8 +5,8 @@
 
 namespace veltrane::gui::shell {
 
+// The one window, "main".
 struct WindowSettings {
-  std::string_view label;
   std::string_view title;
   std::string_view page;  // the path of the main page among the embedded files
   int width;              // logical pixels
@@ -17,8 +17,6 @@ struct AppSettings {
   std::string_view product_name;
   std::string_view version;
   std::string_view package_name;
-  std::string_view description;
-  std::string_view author;
   std::string_view identifier;  // reverse-domain: the GTK application and desktop entry id
   std::string_view scheme;      // the page's own scheme: the page lives at scheme://localhost/
   WindowSettings window;
@@ -28,15 +26,9 @@ inline constexpr AppSettings kAppSettings = {
     .product_name = "Veltrane Daride",
     .version = VELTRANE_APP_VERSION,  // from the build, which also stamps the package
     .package_name = "vizaraze-vizedo",
-    .description = "Veltrane Daride - Decrypt your encrypted files securely",
-    .author = "Veltrane",
     .identifier = "com.veltrane.Daride",
     .scheme = "app",
-    .window = {.label = "main",
-               .title = "Veltrane Daride",
-               .page = "/index.html",
-               .width = 800,
-               .height = 750},
+    .window = {.title = "Veltrane Daride", .page = "/index.html", .width = 800, .height = 750},
 };
 
 }  // namespace veltrane::gui::shell

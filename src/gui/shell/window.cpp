@@ -56,7 +56,8 @@ void reload_after_web_process_end(WebKitWebView* view, WebKitWebProcessTerminati
 
 }  // namespace
 
-void open_main_window(GtkApplication* application, const AppContext& app) {
+void open_main_window(GtkApplication* application, const AppContext& app,
+                      const CommandTable& commands) {
   GtkWidget* window = gtk_application_window_new(application);
   const std::string title(kAppSettings.window.title);
   gtk_window_set_title(GTK_WINDOW(window), title.c_str());
@@ -77,7 +78,7 @@ void open_main_window(GtkApplication* application, const AppContext& app) {
   auto* state = new WindowState(GTK_WINDOW(window), view);
   g_object_set_data_full(G_OBJECT(window), "veltrane-window-state", state,
                          [](gpointer state) { delete static_cast<WindowState*>(state); });
-  open_channel(content, view, state->plugins, app.channel_key);
+  open_channel(content, view, state->plugins, app.channel_key, commands);
   g_object_unref(content);
   g_object_unref(context);
   forward_drops(view, state->events);

@@ -1,4 +1,5 @@
 import { computed, onScopeDispose, ref } from 'vue'
+import { directoryOf } from '../format'
 import * as native from '../native'
 import type { DecryptResult, FileInfoResult } from '../types'
 
@@ -39,12 +40,6 @@ async function settle<T>(call: Promise<T>): Promise<Settled<T>> {
   }
 }
 
-/** Folder part of a path: the text before the last "/" or "\", or "" when there is none. */
-export function directoryOf(path: string): string {
-  const cut = Math.max(path.lastIndexOf('/'), path.lastIndexOf('\\'))
-  return cut < 0 ? '' : path.slice(0, cut)
-}
-
 /**
  * The decryption page's state and what the user can do with it.
  *
@@ -71,6 +66,8 @@ export function useDecryptionFlow() {
   const canDecrypt = computed(() => selectedPath.value !== null && password.value !== '' && !isDecrypting.value)
   const isBlocking = computed(() => errorKey.value !== null && BLOCKING_KEYS.includes(errorKey.value))
   const isCertificate = computed(() => isCertificateMode(fileInfo.value))
+  /** Below where the bar holds, the key is still being derived, as far as the page can tell. */
+  const isDerivingKey = computed(() => progress.value < PROGRESS_HOLD)
 
   function stopProgress(): void {
     clearInterval(progressTimer)
@@ -201,6 +198,7 @@ export function useDecryptionFlow() {
     canDecrypt,
     isBlocking,
     isCertificate,
+    isDerivingKey,
     loadAppVersion,
     handleFileSelected,
     handleDecrypt,

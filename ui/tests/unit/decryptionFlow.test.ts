@@ -1,7 +1,7 @@
 import { flushPromises } from '@vue/test-utils'
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest'
 import { effectScope } from 'vue'
-import { directoryOf, useDecryptionFlow } from '../../src/composables/useDecryptionFlow'
+import { useDecryptionFlow } from '../../src/composables/useDecryptionFlow'
 import { installFakeDaride, type FakeConfig } from '../harness/fakeDaride'
 import { decryptFailure, decryptSuccess, fileInfoRecord } from '../harness/records'
 
@@ -39,18 +39,6 @@ afterEach(() => {
   scopes.splice(0).forEach((scope) => scope.stop())
   vi.restoreAllMocks()
   vi.useRealTimers()
-})
-
-describe('directoryOf', () => {
-  it.each([
-    ['/home/ada/report.cry', '/home/ada'],
-    ['C:\\Users\\ada\\report.cry', 'C:\\Users\\ada'],
-    ['a/b\\c.cry', 'a/b'],
-    ['/report.cry', ''],
-    ['report.cry', ''],
-  ])('%s is in %j', (path, directory) => {
-    expect(directoryOf(path)).toBe(directory)
-  })
 })
 
 describe('choosing a file', () => {
@@ -138,7 +126,7 @@ describe('decrypting', () => {
     expect(flow.canDecrypt.value).toBe(true)
   })
 
-  it('moves the bar by itself to 50 and holds there until the answer', async () => {
+  it('moves the bar by itself to 50 and holds there until the answer, deriving the key below it', async () => {
     vi.useFakeTimers()
     const flow = startFlow({ ...answers, decrypt: { slow: { result: decryptSuccess('/x.pdf'), hold: true } } })
     await flow.handleFileSelected(PATH)
@@ -146,8 +134,10 @@ describe('decrypting', () => {
     void flow.handleDecrypt()
     expect(flow.progress.value).toBe(10)
     expect(flow.canDecrypt.value).toBe(false)
-    vi.advanceTimersByTime(400)
-    expect(flow.progress.value).toBe(30)
+    vi.advanceTimersByTime(700)
+    expect([flow.progress.value, flow.isDerivingKey.value]).toEqual([45, true])
+    vi.advanceTimersByTime(100)
+    expect([flow.progress.value, flow.isDerivingKey.value]).toEqual([50, false])
     vi.advanceTimersByTime(2000)
     expect(flow.progress.value).toBe(50)
     vi.useRealTimers()

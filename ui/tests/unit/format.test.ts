@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest'
-import { cipherDisplayName, formatFileSize, kdfDisplayName, shownPath, shownText } from '../../src/format'
+import { cipherDisplayName, directoryOf, formatFileSize, kdfDisplayName, shownPath, shownText } from '../../src/format'
 
 describe('formatFileSize', () => {
   it.each([
@@ -72,5 +72,17 @@ describe('shownText and shownPath', () => {
 
   it('a document text never reads as a stray byte', () => {
     expect(shownText('caf\u0000E9')).toBe('caf\\u0000E9')
+  })
+})
+
+describe('directoryOf', () => {
+  it.each([
+    ['/home/ada/report.cry', '/home/ada'],
+    ['C:\\Users\\ada\\report.cry', 'C:\\Users\\ada'],
+    ['a/b\\c.cry', 'a/b'],
+    ['/report.cry', ''],
+    ['report.cry', ''],
+  ])('%s is in %j', (path, directory) => {
+    expect(directoryOf(path)).toBe(directory)
   })
 })

@@ -1,9 +1,16 @@
-// The system calls the program makes, each with one rule wherever it is made: a call that a
-// signal interrupts is issued again, a descriptor is opened close-on-exec, and a failure is a
-// std::error_code. Internal; it sits among the public headers so that the application's
-// platform layer uses the same calls.
+// The program's calls on files, folders and descriptors, each with one rule wherever it is
+// made: a call that a signal interrupts is issued again, a descriptor is opened close-on-exec,
+// and a failure is a std::error_code. Internal; it sits among the public headers so that the
+// application's side makes the same calls.
+//
+// Where it stops: calls that set up the process itself (signal dispositions and handlers, the
+// terminal's mode, making sure at start-up that the standard streams are open, isatty) are made
+// directly where they are needed, since no signal interrupts them and they open nothing; and
+// std::filesystem serves the queries and walks that need no descriptor of ours (creating parent
+// folders, removing a tree, following links).
 #pragma once
 
+#include <sys/stat.h>
 #include <sys/types.h>
 
 #include <cstddef>
@@ -31,6 +38,9 @@ std::expected<std::size_t, std::error_code> read_some_at(int descriptor, std::ui
 // All of `bytes`. A write that takes nothing is an io_error, so a file that accepts no more is
 // never asked again and again.
 std::expected<void, std::error_code> write_all(int descriptor, std::span<const std::uint8_t> bytes);
+// lseek(2) to `offset` from the start of the file. An offset beyond what the system can address
+// is invalid_argument.
+std::expected<void, std::error_code> seek_to(int descriptor, std::uint64_t offset);
 // Flushes the file's contents (or a folder's entries) to stable storage.
 std::expected<void, std::error_code> sync(int descriptor);
 
@@ -44,6 +54,17 @@ std::expected<void, std::error_code> change_permissions(int descriptor, mode_t p
 
 // Fills `out` from the system's random source.
 std::expected<void, std::error_code> random_bytes(std::span<std::uint8_t> out);
+
+// fchown(2).
+std::expected<void, std::error_code> change_owner(int descriptor, uid_t owner, gid_t group);
+
+// stat(2), links followed, or lstat(2), the link itself; fstat(2) of an open file.
+enum class Links { Follow, Stay };
+std::expected<struct stat, std::error_code> file_status(const char* path, Links links);
+std::expected<struct stat, std::error_code> file_status(int descriptor);
+
+// mkdir(2), with the folder's final `permissions` (less the umask) from the start.
+std::expected<void, std::error_code> make_folder(const char* path, mode_t permissions);
 
 // close(2), never issued again: Linux releases the descriptor even when a signal interrupts
 // close, and a retry could close one that another thread has just been given. An interrupted

@@ -5,7 +5,7 @@
 
 namespace veltrane::gui::shell {
 
-void app_version(const nlohmann::json&, PluginContext&, const Responder& respond) {
+void app_version(const Arguments&, PluginContext&, const Responder& respond) {
   resolve_with(respond, kAppSettings.version);
 }
 

@@ -29,7 +29,7 @@ std::string pattern_for_extension(std::string_view extension) {
 }
 
 // The page's filters: [{name, extensions: [...]}, ...]; entries of another shape are skipped.
-void add_filters(GtkFileChooser* chooser, const nlohmann::json& options) {
+void add_filters(GtkFileChooser* chooser, const Arguments& options) {
   const auto filters = options.find("filters");
   if (filters == options.end() || !filters->is_array()) return;
   for (const auto& entry : *filters) {
@@ -66,10 +66,10 @@ void answered(GtkNativeDialog* dialog, int response, gpointer data) {
 
 }  // namespace
 
-void dialog_open(const nlohmann::json& args, PluginContext& context, const Responder& respond) {
+void dialog_open(const Arguments& args, PluginContext& context, const Responder& respond) {
   const auto found = args.find("options");
-  const nlohmann::json options =
-      found != args.end() && found->is_object() ? *found : nlohmann::json::object();
+  const Arguments options =
+      found != args.end() && found->is_object() ? *found : Arguments::object();
   for (const auto* key : {"multiple", "directory"}) {
     if (const auto flag = options.find(key);
         flag != options.end() && flag->is_boolean() && flag->get<bool>()) {

@@ -8,19 +8,19 @@ namespace {
 constexpr std::string_view kListen = "plugin:event|listen";
 constexpr std::string_view kUnlisten = "plugin:event|unlisten";
 
-bool is_id(const nlohmann::json& args, std::string_view key) {
+bool is_id(const Arguments& args, std::string_view key) {
   const auto found = args.find(key);
   return found != args.end() && found->is_number_unsigned();
 }
 
-bool is_string(const nlohmann::json& args, std::string_view key) {
+bool is_string(const Arguments& args, std::string_view key) {
   const auto found = args.find(key);
   return found != args.end() && found->is_string();
 }
 
 }  // namespace
 
-void event_listen(const nlohmann::json& args, PluginContext& context, const Responder& respond) {
+void event_listen(const Arguments& args, PluginContext& context, const Responder& respond) {
   if (!is_string(args, "event")) {
     return reject_with(respond, plugin_argument_error(kListen, "event", "a string"));
   }
@@ -32,7 +32,7 @@ void event_listen(const nlohmann::json& args, PluginContext& context, const Resp
                                               args["handler"].get<std::uint64_t>()));
 }
 
-void event_unlisten(const nlohmann::json& args, PluginContext& context, const Responder& respond) {
+void event_unlisten(const Arguments& args, PluginContext& context, const Responder& respond) {
   if (!is_string(args, "event")) {
     return reject_with(respond, plugin_argument_error(kUnlisten, "event", "a string"));
   }

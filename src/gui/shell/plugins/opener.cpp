@@ -62,8 +62,7 @@ void bus_ready(GObject*, GAsyncResult* result, gpointer data) {
 
 }  // namespace
 
-void opener_reveal_item_in_dir(const nlohmann::json& args, PluginContext&,
-                               const Responder& respond) {
+void opener_reveal_item_in_dir(const Arguments& args, PluginContext&, const Responder& respond) {
   const auto paths = args.find("paths");
   const bool valid = paths != args.end() && paths->is_array() && !paths->empty() &&
                      std::ranges::all_of(*paths, [](const auto& path) { return path.is_string(); });

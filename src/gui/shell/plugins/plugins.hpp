@@ -3,12 +3,11 @@
 
 #include <gtk/gtk.h>
 
-#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <string_view>
 
-#include "gui/dispatch_command.hpp"
+#include "gui/shell/app_command.hpp"
 #include "gui/shell/events.hpp"
 
 namespace veltrane::gui::shell {
@@ -20,20 +19,20 @@ struct PluginContext {
 };
 
 // Runs on the main loop; answers through `respond`, at once or later.
-using PluginCommand = void (*)(const nlohmann::json& args, PluginContext& context,
+using PluginCommand = void (*)(const Arguments& args, PluginContext& context,
                                const Responder& respond);
 
 // The command registered under `name` (compared byte for byte), or nothing.
 std::optional<PluginCommand> find_plugin_command(std::string_view name);
 
 // The commands, one file per plugin.
-void app_version(const nlohmann::json& args, PluginContext& context, const Responder& respond);
-void dialog_open(const nlohmann::json& args, PluginContext& context, const Responder& respond);
-void event_listen(const nlohmann::json& args, PluginContext& context, const Responder& respond);
-void event_unlisten(const nlohmann::json& args, PluginContext& context, const Responder& respond);
-void opener_reveal_item_in_dir(const nlohmann::json& args, PluginContext& context,
+void app_version(const Arguments& args, PluginContext& context, const Responder& respond);
+void dialog_open(const Arguments& args, PluginContext& context, const Responder& respond);
+void event_listen(const Arguments& args, PluginContext& context, const Responder& respond);
+void event_unlisten(const Arguments& args, PluginContext& context, const Responder& respond);
+void opener_reveal_item_in_dir(const Arguments& args, PluginContext& context,
                                const Responder& respond);
-void shell_open(const nlohmann::json& args, PluginContext& context, const Responder& respond);
+void shell_open(const Arguments& args, PluginContext& context, const Responder& respond);
 
 // The text that rejects a call whose argument `key` is missing or not `expected`.
 std::string plugin_argument_error(std::string_view command, std::string_view key,

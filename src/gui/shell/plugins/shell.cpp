@@ -23,7 +23,7 @@ void launched(GObject*, GAsyncResult* result, gpointer data) {
 
 }  // namespace
 
-void shell_open(const nlohmann::json& args, PluginContext&, const Responder& respond) {
+void shell_open(const Arguments& args, PluginContext&, const Responder& respond) {
   const auto path = args.find("path");
   if (path == args.end() || !path->is_string()) {
     return reject_with(respond, plugin_argument_error(kOpen, "path", "a string"));

@@ -1,10 +1,10 @@
-// What the command line reads from the input path's text.
+// What the front ends read from an input path's text.
 #pragma once
 
 #include <string>
 #include <string_view>
 
-namespace veltrane::cli {
+namespace veltrane::platform {
 
 // The extension of the path's final component, lower-cased with full Unicode lower-casing;
 // empty when there is none. The final component ignores trailing "/" and "." components;
@@ -12,4 +12,4 @@ namespace veltrane::cli {
 // character (".cry") has none, nor has "..".
 std::string lowercase_extension(std::string_view input);
 
-}  // namespace veltrane::cli
+}  // namespace veltrane::platform

@@ -1,4 +1,4 @@
-#include "cli/unicode_text.hpp"
+#include "platform/unicode_text.hpp"
 
 #include <unicode/locid.h>
 #include <unicode/unistr.h>
@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-namespace veltrane::cli {
+namespace veltrane::platform {
 namespace {
 
 const std::uint8_t* bytes_of(std::string_view text) noexcept {
@@ -40,4 +40,4 @@ std::string_view first_characters(std::string_view text, std::size_t count) noex
   return text.substr(0, static_cast<std::size_t>(end));
 }
 
-}  // namespace veltrane::cli
+}  // namespace veltrane::platform

@@ -1,8 +1,8 @@
-#include "cli/input_path.hpp"
+#include "platform/file_extension.hpp"
 
-#include "cli/unicode_text.hpp"
+#include "platform/unicode_text.hpp"
 
-namespace veltrane::cli {
+namespace veltrane::platform {
 namespace {
 
 // The last component that names something, or empty: "a/b.cry/" and "a/b.cry/." both end
@@ -29,4 +29,4 @@ std::string lowercase_extension(std::string_view input) {
   return to_lower_full(name.substr(dot + 1));
 }
 
-}  // namespace veltrane::cli
+}  // namespace veltrane::platform
