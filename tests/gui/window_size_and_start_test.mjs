@@ -43,9 +43,15 @@ test('from its first frame the window shows the page blue, not the toolkit grey'
   });
   await fs.mkdir(SCREENSHOT_DIR, { recursive: true });
   const picture = path.join(SCREENSHOT_DIR, '00-first-frame.png');
-  await on.desktop.screenshot(picture, await on.desktop.windowGeometry(window));
-
-  const counts = await colourCounts(picture);
+  // The first picture with anything drawn: a window just mapped can still show the screen's black.
+  const counts = await waitFor(
+    async () => {
+      await on.desktop.screenshot(picture, await on.desktop.windowGeometry(window));
+      const found = await colourCounts(picture);
+      return Object.keys(found).join() === '#000000' ? null : found;
+    },
+    { intervalMs: 0, what: 'the window to draw' },
+  );
   const pixels = Object.values(counts).reduce((sum, count) => sum + count, 0);
   assert.equal(counts[TOOLKIT_GREY], undefined, `the toolkit's grey shows: ${JSON.stringify(counts)}`);
   // Before the page paints, the window is all one colour: the page's.
