@@ -16,6 +16,7 @@ test_packages=(
   python3 zip unzip zstd 7zip argon2 xz-utils bzip2 time
   chromium brotli
   xvfb xauth xdotool webkit2gtk-driver dbus-daemon imagemagick fonts-dejavu-core
+  lintian desktop-file-utils
 )
 # The page is built with Node; Debian's own (18 on Debian 12) is enough, and a newer one
 # already on the machine is kept.

@@ -122,6 +122,34 @@ TEST(CliGrammar, UsageErrorsGoToStandardErrorWithStatus2) {
             "error: unrecognized subcommand 'frobnicate'\n\nvizaraze-vizedo help [COMMAND]\n");
 }
 
+// A misspelt command or option is named, before any argument it leaves missing, over the usage
+// line of the command being read.
+TEST(CliGrammar, UnrecognisedArgumentsAreNamedBeforeMissingOnes) {
+  const std::string top_usage = "Usage: vizaraze-vizedo [OPTIONS] SUBCOMMAND\n";
+  const std::string decrypt_usage = "Usage: vizaraze-vizedo decrypt [OPTIONS]\n";
+  const std::string hint = "\nFor more information, try '--help'.\n";
+  const std::vector<std::pair<Args, std::string>> cases = {
+      {{"decript"}, "error: unrecognized subcommand 'decript'\n\n" + top_usage + hint},
+      {{"decript", "-i", "a.cry"},
+       "error: unrecognized subcommand 'decript'\n\n" + top_usage + hint},
+      {{"--", "decript"},
+       "error: The following argument was not expected: decript\n\n" + top_usage + hint},
+      {{"decrypt", "--bogus"},
+       "error: The following argument was not expected: --bogus\n\n" + decrypt_usage + hint},
+      {{"decrypt"}, "error: --input is required\n\n" + decrypt_usage + hint},
+      {{"info", "--bogus"},
+       "error: The following argument was not expected: --bogus\n\n"
+       "Usage: vizaraze-vizedo info [OPTIONS] FILE\n" +
+           hint},
+  };
+  for (const auto& [args, expected] : cases) {
+    const ParserReply reply = reply_to(args);
+    EXPECT_EQ(reply.stream, Stream::Error) << testing::PrintToString(args);
+    EXPECT_EQ(reply.status, 2) << testing::PrintToString(args);
+    EXPECT_EQ(reply.text, expected) << testing::PrintToString(args);
+  }
+}
+
 TEST(CliGrammar, ArgumentsThatAreNotUtf8AreUsageErrors) {
   const ParserReply reply = reply_to({"info", "bad\xff.cry"});
   EXPECT_EQ(reply.stream, Stream::Error);

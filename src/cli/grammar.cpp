@@ -194,10 +194,13 @@ struct Grammar {
     }
   }
 
+  std::string usage_name(const CLI::App& command) const {
+    return &command == &app ? app.get_name() : app.get_name() + " " + command.get_name();
+  }
+
   std::string help_text(const CLI::App& command, HelpLength length) const {
-    const std::string usage_name =
-        &command == &app ? app.get_name() : app.get_name() + " " + command.get_name();
-    return HelpFormatter(length).make_help(&command, usage_name, CLI::AppFormatMode::Normal);
+    return HelpFormatter(length).make_help(&command, usage_name(command),
+                                           CLI::AppFormatMode::Normal);
   }
 
   ParserReply requested_help(HelpLength length) const {
@@ -215,13 +218,44 @@ struct Grammar {
                                    help_topic, app.get_name()));
   }
 
-  ParserReply parse_error(const CLI::ParseError& error) const {
-    return usage_error(
-        fmt::format("error: {}\n\nFor more information, try '--help'.\n", error.what()));
+  // The command the parser was reading when it stopped: its usage line goes with the error.
+  const CLI::App& command_in_error() const {
+    for (const CLI::App* command : {decrypt, info, help}) {
+      if (command->parsed()) return *command;
+    }
+    return app;
   }
 
-  // Everything after the program name used up without a command, as with a lone "--".
+  ParserReply usage_error_with_usage(std::string_view message) const {
+    const CLI::App& command = command_in_error();
+    const std::string usage =
+        HelpFormatter(HelpLength::Short).make_usage(&command, usage_name(command));
+    return usage_error(
+        fmt::format("error: {}\n\n{}\nFor more information, try '--help'.\n", message, usage));
+  }
+
+  ParserReply parse_error(const CLI::ParseError& error) const {
+    return usage_error_with_usage(error.what());
+  }
+
+  // An argument that no command or option of the grammar takes. Where a command is expected
+  // (before any "--"), the user meant one: the message says so.
+  ParserReply unrecognized(const std::string& argument, bool may_name_command) const {
+    if (may_name_command && app.get_subcommands().empty() && !argument.starts_with('-')) {
+      return usage_error_with_usage(fmt::format("unrecognized subcommand '{}'", argument));
+    }
+    return usage_error_with_usage(
+        fmt::format("The following argument was not expected: {}", argument));
+  }
+
+  // CLI11 checks for missing arguments before it reports the ones it did not recognise; an
+  // unrecognised one comes first in the message, as the likelier cause (a misspelt command
+  // or option). With nothing left over and no command found, as with a lone "--", the help.
   ParserReply missing_argument(const CLI::RequiredError& error) const {
+    std::vector<std::string> extras = app.remaining(true);
+    const bool options_ended = !extras.empty() && extras.front() == "--";
+    if (options_ended) extras.erase(extras.begin());
+    if (!extras.empty()) return unrecognized(extras.front(), !options_ended);
     if (!app.get_subcommands().empty()) return parse_error(error);
     return {Stream::Error, help_text(app, HelpLength::Long), kUsageStatus};
   }

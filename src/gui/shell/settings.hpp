@@ -11,6 +11,9 @@ struct WindowSettings {
   std::string_view page;  // the path of the main page among the embedded files
   int width;              // logical pixels
   int height;
+  int min_width;  // the smallest size at which the page's layout still holds
+  int min_height;
+  std::string_view background;  // shown until the page paints: the page's own middle blue
 };
 
 struct AppSettings {
@@ -28,7 +31,13 @@ inline constexpr AppSettings kAppSettings = {
     .package_name = "vizaraze-vizedo",
     .identifier = "com.veltrane.Daride",
     .scheme = "app",
-    .window = {.title = "Veltrane Daride", .page = "/index.html", .width = 800, .height = 750},
+    .window = {.title = "Veltrane Daride",
+               .page = "/index.html",
+               .width = 800,
+               .height = 750,
+               .min_width = 600,
+               .min_height = 600,
+               .background = "#547794"},
 };
 
 }  // namespace veltrane::gui::shell

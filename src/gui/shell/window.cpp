@@ -54,6 +54,28 @@ void reload_after_web_process_end(WebKitWebView* view, WebKitWebProcessTerminati
   webkit_web_view_load_uri(view, page_uri(kAppSettings.window.page).c_str());
 }
 
+// From the first frame the window shows the page's colour: GTK's grey window and WebKit's white
+// view would otherwise show for the seconds a loaded machine takes to paint the page.
+void show_page_colour_until_painted(GtkWidget* window, WebKitWebView* view) {
+  const std::string colour(kAppSettings.window.background);
+  GdkRGBA rgba;
+  gdk_rgba_parse(&rgba, colour.c_str());
+  webkit_web_view_set_background_color(view, &rgba);
+  GtkCssProvider* css = gtk_css_provider_new();
+  gtk_css_provider_load_from_data(css, ("window { background-color: " + colour + "; }").c_str(), -1,
+                                  nullptr);
+  gtk_style_context_add_provider(gtk_widget_get_style_context(window), GTK_STYLE_PROVIDER(css),
+                                 GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
+  g_object_unref(css);
+}
+
+void limit_size(GtkWindow* window) {
+  GdkGeometry smallest{};
+  smallest.min_width = kAppSettings.window.min_width;
+  smallest.min_height = kAppSettings.window.min_height;
+  gtk_window_set_geometry_hints(window, nullptr, &smallest, GDK_HINT_MIN_SIZE);
+}
+
 }  // namespace
 
 void open_main_window(GtkApplication* application, const AppContext& app,
@@ -63,6 +85,7 @@ void open_main_window(GtkApplication* application, const AppContext& app,
   gtk_window_set_title(GTK_WINDOW(window), title.c_str());
   gtk_window_set_default_size(GTK_WINDOW(window), kAppSettings.window.width,
                               kAppSettings.window.height);
+  limit_size(GTK_WINDOW(window));
   GdkPixbuf* icon = icon_pixbuf();
   gtk_window_set_icon(GTK_WINDOW(window), icon);
   g_object_unref(icon);
@@ -74,6 +97,7 @@ void open_main_window(GtkApplication* application, const AppContext& app,
       g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context, "user-content-manager", content,
                    "is-controlled-by-automation", app.automation ? TRUE : FALSE, nullptr));
   if (app.automation) allow_automation(context, view);
+  show_page_colour_until_painted(window, view);
 
   auto* state = new WindowState(GTK_WINDOW(window), view);
   g_object_set_data_full(G_OBJECT(window), "veltrane-window-state", state,
