@@ -33,6 +33,9 @@ std::expected<std::size_t, std::error_code> read_some_at(int descriptor, std::ui
 std::expected<void, std::error_code> write_all(int descriptor, std::span<const std::uint8_t> bytes);
 // Flushes the file's contents (or a folder's entries) to stable storage.
 std::expected<void, std::error_code> sync(int descriptor);
+// Starts writing the file's changed pages to disk and returns without waiting for them: a
+// hint (sync_file_range(2)), whose failure changes nothing but the speed of a later flush.
+void start_write_back(int descriptor) noexcept;
 
 // close(2), never issued again: Linux releases the descriptor even when a signal interrupts
 // close, and a retry could close one that another thread has just been given. An interrupted
