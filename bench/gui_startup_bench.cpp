@@ -4,12 +4,12 @@
 //
 // - ours: the program until the drop zone's Browse button (#4299e1) shows on screen.
 // - floor: bare_webview, a GTK window with a web view that loads one page from its own
-//   scheme, until that page's one box of the same colour shows.
+//   scheme, until that page (a line of text and a box of the same colour) shows.
 //
 // The screen is read a column at a time through the X server, so it needs a display
-// (scripts/bench.sh runs it under Xvfb). The page's update check goes to a loopback server of
-// the benchmark. Waiting for each window to go away happens between the timed parts. Also
-// reports the embedded page's size as Brotli streams.
+// (scripts/bench.sh runs it under Xvfb, with a session bus as a desktop has). The page's update
+// check goes to a loopback server of the benchmark. Waiting for each window to go away happens
+// between the timed parts. Also reports the embedded page's size as Brotli streams.
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <arpa/inet.h>

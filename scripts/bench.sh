@@ -7,9 +7,12 @@ cd "$(dirname "$0")/.."
 scripts/setup.sh --test
 cmake --preset default >/dev/null
 cmake --build --preset default
-# The window's benchmark needs a display: a virtual one where there is none.
+# The window's benchmark needs a display: a virtual one where there is none. A desktop also
+# has a session bus, which the application joins at start: without one it would start a bus
+# of its own on the way.
 display=()
 [[ -z "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]] && display=(xvfb-run -a -s "-screen 0 1280x1024x24")
+[[ -z "${DBUS_SESSION_BUS_ADDRESS:-}" ]] && display=(dbus-run-session -- "${display[@]}")
 # Where each benchmark keeps its files. Those that measure the disk (their own comment says
 # so) write into the build folder, on the project's disk: the system's temporary folder is a
 # memory file system on many machines. The others keep the system's.

@@ -1,6 +1,6 @@
 // The benchmark's peer: a bare WebKitGTK window of the application's size that loads one page
-// from its own "app" scheme: a box in the colour of the application's Browse button, centred
-// as that button is.
+// from its own "app" scheme: a line of text, as any page shows, and a box in the colour of the
+// application's Browse button, centred as that button is.
 #include <webkit2/webkit2.h>
 
 #include <string_view>
@@ -9,6 +9,7 @@ namespace {
 
 constexpr std::string_view kPage =
     "<!doctype html><html><body style=\"margin:0\">"
+    "<p style=\"text-align:center\">Drag &amp; drop a file here</p>"
     "<div style=\"width:160px;height:40px;margin:200px auto;background:#4299e1\"></div>"
     "</body></html>";
 
