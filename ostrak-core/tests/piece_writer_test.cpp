@@ -69,9 +69,9 @@ TEST(PieceWriter, WritesEveryPieceInOrderEitherWay) {
     ASSERT_TRUE(file.has_value());
     std::string expected;
     {
+      Bytes buffers[2] = {Bytes(kPiece), Bytes(kPiece)};  // outlive the writer's thread
       PieceWriter writer(file->native(), setup_of(way));
       ASSERT_TRUE(writer.start().has_value());
-      Bytes buffers[2] = {Bytes(kPiece), Bytes(kPiece)};
       for (int piece = 0; piece < kPieces; ++piece) {
         Bytes& buffer = buffers[piece % 2];
         std::ranges::fill(buffer, static_cast<std::uint8_t>('a' + piece));
