@@ -1,9 +1,17 @@
-// Start-up of the desktop window: from exec until the page's first script runs, against a
-// bare WebKitGTK window of the same size loading an empty page from the same kind of scheme.
-// Both scripts announce themselves with a request to a loopback server of the benchmark: the
-// application's page asks it for updates (DARIDE_UPDATE_URL) when it mounts, after one call
-// to the shell, so our figure includes that call. Needs a display (scripts/bench.sh runs it
-// under Xvfb). Also reports the embedded page's size as Brotli streams.
+// Start-up of the desktop window as the user sees it: from exec until the page's own content
+// is on screen, against a bare WebKitGTK window of the same size until its page is, measured
+// in alternating rounds; the figure is the median of the per-round ratios.
+//
+// - ours: the program until the drop zone's Browse button (#4299e1) shows on screen.
+// - floor: bare_webview, a GTK window with a web view that loads one page from its own
+//   scheme, until that page (a line of text and a box of the same colour) shows.
+//
+// The screen is read a column at a time through the X server, so it needs a display
+// (scripts/bench.sh runs it under Xvfb, with a session bus as a desktop has). The page's update
+// check goes to a loopback server of the benchmark. Waiting for each window to go away happens
+// between the timed parts. Also reports the embedded page's size as Brotli streams.
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
 #include <arpa/inet.h>
 #include <benchmark/benchmark.h>
 #include <netinet/in.h>
@@ -14,11 +22,14 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "gui/shell/page_files.hpp"
@@ -27,12 +38,17 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 constexpr int kRounds = 7;
-constexpr int kTimeoutMs = 60'000;
+constexpr auto kTimeout = std::chrono::seconds(60);
+constexpr auto kPollInterval = std::chrono::milliseconds(2);
+// The colour both windows show once their page is painted, and the column of the screen that
+// crosses it in both: the windows are 800 pixels wide and centre it.
+constexpr unsigned long kPaintedColour = 0x4299e1;
+constexpr int kColumn = 400;
 
-// A loopback listener that waits for the first request.
-class Announcements {
+// A loopback server that answers every request with 404, so the page's update check ends.
+class UpdateServer {
  public:
-  Announcements() : socket_(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0)) {
+  UpdateServer() : socket_(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0)) {
     sockaddr_in address{};
     address.sin_family = AF_INET;
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
@@ -41,39 +57,74 @@ class Announcements {
     ::listen(socket_, 8);
     ::getsockname(socket_, reinterpret_cast<sockaddr*>(&address), &size);
     url_ = "http://127.0.0.1:" + std::to_string(ntohs(address.sin_port)) + "/api/versions.php";
+    answering_ = std::thread([this] { answer_until_stopped(); });
   }
-  ~Announcements() { ::close(socket_); }
+  ~UpdateServer() {
+    stopping_ = true;
+    answering_.join();
+    ::close(socket_);
+  }
 
   const std::string& url() const { return url_; }
 
-  // When the first request arrived, or nothing after the time-out.
-  std::optional<Clock::time_point> wait_for_request() const {
-    pollfd ready{.fd = socket_, .events = POLLIN, .revents = 0};
-    if (::poll(&ready, 1, kTimeoutMs) != 1) return std::nullopt;
-    const int connection = ::accept4(socket_, nullptr, nullptr, SOCK_CLOEXEC);
-    const auto arrived = Clock::now();
-    char request[1024];
-    (void)::read(connection, request, sizeof request);
-    constexpr std::string_view kAnswer =
-        "HTTP/1.1 404 Not Found\r\nAccess-Control-Allow-Origin: *\r\nContent-Length: "
-        "0\r\nConnection: close\r\n\r\n";
-    (void)::write(connection, kAnswer.data(), kAnswer.size());
-    ::close(connection);
-    return arrived;
+ private:
+  void answer_until_stopped() {
+    while (!stopping_) {
+      pollfd ready{.fd = socket_, .events = POLLIN, .revents = 0};
+      if (::poll(&ready, 1, 50) != 1) continue;
+      const int connection = ::accept4(socket_, nullptr, nullptr, SOCK_CLOEXEC);
+      char request[1024];
+      (void)::read(connection, request, sizeof request);
+      constexpr std::string_view kAnswer =
+          "HTTP/1.1 404 Not Found\r\nAccess-Control-Allow-Origin: *\r\nContent-Length: "
+          "0\r\nConnection: close\r\n\r\n";
+      (void)::write(connection, kAnswer.data(), kAnswer.size());
+      ::close(connection);
+    }
   }
 
- private:
   int socket_;
   std::string url_;
+  std::atomic<bool> stopping_ = false;
+  std::thread answering_;
 };
+
+// Whether the painted colour shows anywhere in the screen's column.
+bool painted(Display* display) {
+  const int screen = DefaultScreen(display);
+  const int height = DisplayHeight(display, screen);
+  // XDestroyImage is a macro, so the deleter calls it.
+  const auto destroy = [](XImage* image) { XDestroyImage(image); };
+  const std::unique_ptr<XImage, decltype(destroy)> column(
+      XGetImage(display, RootWindow(display, screen), kColumn, 0, 1, height, AllPlanes, ZPixmap),
+      destroy);
+  if (!column) return false;
+  for (int y = 0; y < height; ++y) {
+    if ((XGetPixel(column.get(), 0, y) & 0xFFFFFF) == kPaintedColour) return true;
+  }
+  return false;
+}
+
+// Polls the screen until the painted colour shows (or has gone, for `wanted` false) or the
+// time-out passes; false after the time-out.
+bool wait_until(Display* display, bool wanted) {
+  const auto deadline = Clock::now() + kTimeout;
+  while (painted(display) != wanted) {
+    if (Clock::now() > deadline) return false;
+    std::this_thread::sleep_for(kPollInterval);
+  }
+  return true;
+}
 
 struct Launch {
   std::vector<std::string> argv;
   std::vector<std::pair<std::string, std::string>> env;
 };
 
-// Milliseconds from exec until the program's page made its request.
-std::optional<double> time_to_first_script(const Launch& launch, const Announcements& server) {
+// Milliseconds from exec until the program's page showed on screen.
+std::optional<double> time_to_first_paint(const Launch& launch, Display* display) {
+  // The previous window has gone before the clock starts.
+  if (!wait_until(display, false)) return std::nullopt;
   const auto started = Clock::now();
   const pid_t child = ::fork();
   if (child == 0) {
@@ -84,11 +135,12 @@ std::optional<double> time_to_first_script(const Launch& launch, const Announcem
     ::execv(argv[0], argv.data());
     ::_exit(127);
   }
-  const auto arrived = server.wait_for_request();
+  const bool shown = wait_until(display, true);
+  const auto shown_at = Clock::now();
   ::kill(child, SIGTERM);
   ::waitpid(child, nullptr, 0);
-  if (!arrived) return std::nullopt;
-  return std::chrono::duration<double, std::milli>(*arrived - started).count();
+  if (!shown) return std::nullopt;
+  return std::chrono::duration<double, std::milli>(shown_at - started).count();
 }
 
 double median(std::vector<double> values) {
@@ -96,34 +148,39 @@ double median(std::vector<double> values) {
   return values[values.size() / 2];
 }
 
-void BM_WindowStartToFirstScript(benchmark::State& state) {
-  if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) {
-    state.SkipWithError("needs a display: run under xvfb-run");
+void BM_WindowStartToFirstPaint(benchmark::State& state) {
+  const std::unique_ptr<Display, int (*)(Display*)> display(XOpenDisplay(nullptr), XCloseDisplay);
+  if (!display) {
+    state.SkipWithError("needs an X display: run under xvfb-run");
     return;
   }
-  const Announcements server;
+  const UpdateServer server;
   const auto data_home = std::filesystem::temp_directory_path() / "veltrane-startup-bench";
   const Launch ours{{VELTRANE_PROGRAM},
                     {{"DARIDE_UPDATE_URL", server.url()}, {"XDG_DATA_HOME", data_home}}};
-  const Launch bare{{VELTRANE_BARE_WEBVIEW, server.url()}, {{"XDG_DATA_HOME", data_home}}};
+  const Launch bare{{VELTRANE_BARE_WEBVIEW}, {{"XDG_DATA_HOME", data_home}}};
 
-  std::vector<double> ours_ms;
-  std::vector<double> bare_ms;
+  std::vector<double> ours_ms, bare_ms, ratios;
   for (auto _ : state) {
     // A first run of each warms the disk cache and creates the stored-data folders.
-    if (!time_to_first_script(ours, server) || !time_to_first_script(bare, server)) {
-      state.SkipWithError("a window never ran its page's script");
+    if (!time_to_first_paint(ours, display.get()) || !time_to_first_paint(bare, display.get())) {
+      state.SkipWithError("a window never showed its page");
       return;
     }
     for (int round = 0; round < kRounds; ++round) {
-      const auto our_time = time_to_first_script(ours, server);
-      const auto bare_time = time_to_first_script(bare, server);
-      if (!our_time || !bare_time) {
-        state.SkipWithError("a window never ran its page's script");
+      // Which side goes first changes from round to round.
+      const bool ours_first = round % 2 == 0;
+      const auto first = time_to_first_paint(ours_first ? ours : bare, display.get());
+      const auto second = time_to_first_paint(ours_first ? bare : ours, display.get());
+      if (!first || !second) {
+        state.SkipWithError("a window never showed its page");
         return;
       }
-      ours_ms.push_back(*our_time);
-      bare_ms.push_back(*bare_time);
+      const double our_time = ours_first ? *first : *second;
+      const double bare_time = ours_first ? *second : *first;
+      ours_ms.push_back(our_time);
+      bare_ms.push_back(bare_time);
+      ratios.push_back(our_time / bare_time);
     }
   }
   std::filesystem::remove_all(data_home);
@@ -136,11 +193,11 @@ void BM_WindowStartToFirstScript(benchmark::State& state) {
   }
   state.counters["ours_ms"] = median(ours_ms);
   state.counters["bare_ms"] = median(bare_ms);
-  state.counters["ratio"] = median(ours_ms) / median(bare_ms);
+  state.counters["ratio"] = median(ratios);
   state.counters["page_brotli_bytes"] = double(brotli_bytes);
   state.counters["page_bytes"] = double(page_bytes);
 }
-BENCHMARK(BM_WindowStartToFirstScript)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WindowStartToFirstPaint)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -15,6 +15,7 @@
 #include <sys/resource.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -119,13 +120,19 @@ std::vector<std::string> measured(const fs::path& report, std::vector<std::strin
   return argv;
 }
 
-// The program's `info` against a peer command, alternating within each iteration.
+double median(std::vector<double> values) {
+  std::ranges::sort(values);
+  return values[values.size() / 2];
+}
+
+// The program's `info` against a peer command, alternating within each iteration; the ratio
+// is the median of the per-iteration ratios, so a load that changes during the run moves both
+// sides of a ratio alike.
 void compare(benchmark::State& state, const fs::path& archive,
              const std::vector<std::string>& peer) {
   const fs::path temp = workspace() / "tmp";
   setenv("TMPDIR", temp.c_str(), 1);
-  double ours_total = 0;
-  double peer_total = 0;
+  std::vector<double> ours_s, peer_s, ratios;
   long peak_kib = 0;
   long peer_peak_kib = 0;
   for (auto _ : state) {
@@ -138,15 +145,15 @@ void compare(benchmark::State& state, const fs::path& archive,
     fs::remove_all(temp);
     fs::remove(workspace() / "peer.out");
     state.SetIterationTime(ours);
-    ours_total += ours;
-    peer_total += theirs;
+    ours_s.push_back(ours);
+    peer_s.push_back(theirs);
+    ratios.push_back(ours / theirs);
     peak_kib = std::max(peak_kib, std::stol(testkit::read_file(report)));
     peer_peak_kib = std::max(peer_peak_kib, std::stol(testkit::read_file(peer_report)));
   }
-  const double iterations = static_cast<double>(state.iterations());
-  state.counters["ours_s"] = ours_total / iterations;
-  state.counters["peer_s"] = peer_total / iterations;
-  state.counters["ratio"] = ours_total / peer_total;
+  state.counters["ours_s"] = median(ours_s);
+  state.counters["peer_s"] = median(peer_s);
+  state.counters["ratio"] = median(ratios);
   state.counters["peak_rss_MiB"] = static_cast<double>(peak_kib) / 1024.0;
   state.counters["peer_peak_rss_MiB"] = static_cast<double>(peer_peak_kib) / 1024.0;
 }
@@ -161,8 +168,8 @@ void BM_ZstandardAgainstZstd(benchmark::State& state) {
   compare(state, files.zstd_zip, {"zstd", "-q", "-d", "-c", files.zstd_frame.string()});
 }
 
-BENCHMARK(BM_DeflateAgainstUnzip)->Arg(64)->Arg(256)->Iterations(5)->UseManualTime();
-BENCHMARK(BM_ZstandardAgainstZstd)->Arg(64)->Arg(256)->Iterations(5)->UseManualTime();
+BENCHMARK(BM_DeflateAgainstUnzip)->Arg(64)->Arg(256)->Iterations(7)->UseManualTime();
+BENCHMARK(BM_ZstandardAgainstZstd)->Arg(64)->Arg(256)->Iterations(7)->UseManualTime();
 
 // Runs the program in argv[3...] with this process's standard streams, writes its peak
 // resident memory in KiB to argv[2] and ends with its exit status.

@@ -1,25 +1,27 @@
-// The benchmark's peer: a bare WebKitGTK window of the application's size that loads an
-// empty page from its own "app" scheme, whose one script asks the URL given as argument.
+// The benchmark's peer: a bare WebKitGTK window of the application's size that loads one page
+// from its own "app" scheme: a line of text, as any page shows, and a box in the colour of the
+// application's Browse button, centred as that button is.
 #include <webkit2/webkit2.h>
 
-#include <string>
+#include <string_view>
 
 namespace {
 
-std::string page;
+constexpr std::string_view kPage =
+    "<!doctype html><html><body style=\"margin:0\">"
+    "<p style=\"text-align:center\">Drag &amp; drop a file here</p>"
+    "<div style=\"width:160px;height:40px;margin:200px auto;background:#4299e1\"></div>"
+    "</body></html>";
 
 void serve(WebKitURISchemeRequest* request, gpointer) {
-  GInputStream* stream = g_memory_input_stream_new_from_data(page.data(), page.size(), nullptr);
-  webkit_uri_scheme_request_finish(request, stream, static_cast<gint64>(page.size()), "text/html");
+  GInputStream* stream = g_memory_input_stream_new_from_data(kPage.data(), kPage.size(), nullptr);
+  webkit_uri_scheme_request_finish(request, stream, static_cast<gint64>(kPage.size()), "text/html");
   g_object_unref(stream);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 2) return 2;
-  page = std::string("<!doctype html><html><body><script>fetch('") + argv[1] +
-         "');</script></body></html>";
   gtk_init(&argc, &argv);
   GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
   gtk_window_set_default_size(GTK_WINDOW(window), 800, 750);

@@ -395,8 +395,8 @@ TEST(StreamingFileIo, FailuresCarryTheSystemMessage) {
   }
 }
 
-// A plaintext small enough for the output buffer fails at the final write-out; a full chunk
-// bypasses the buffer and fails while it is appended.
+// The writer thread's failed write ends the run whether it comes to light when the next chunk
+// is handed over or only at the end; no writer thread is left behind.
 TEST(StreamingFileIo, AFullDeviceFailsWithTheSystemMessage) {
   for (const std::size_t size : {std::size_t{100}, kMiB + 5}) {
     SCOPED_TRACE(testing::Message() << size << " bytes");
@@ -410,6 +410,7 @@ TEST(StreamingFileIo, AFullDeviceFailsWithTheSystemMessage) {
     ASSERT_FALSE(result.has_value());
     EXPECT_EQ(result.error(), from_io_error("No space left on device (os error 28)"))
         << debug_string(result.error());
+    EXPECT_EQ(testkit::threads_named(crypto::kOutputWriterThreadName), 0u);
   }
 }
 

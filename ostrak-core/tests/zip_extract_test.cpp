@@ -9,7 +9,7 @@
 #include <regex>
 
 #include "ostrak/zip.hpp"
-#include "zip/background_writer.hpp"
+#include "zip/entry_copy.hpp"
 #include "zip_archive_builder.hpp"
 
 namespace {
@@ -29,14 +29,9 @@ std::vector<fs::path> folders_in(const fs::path& base) {
 }
 
 // The extraction's writer threads still in this process: none once a call has returned, on
-// any path. (Counting all threads would also count those that a sanitizer starts.)
+// any path.
 std::size_t writer_threads() {
-  std::size_t count = 0;
-  for (const auto& task : fs::directory_iterator("/proc/self/task")) {
-    count += testkit::read_file(task.path() / "comm") ==
-             std::string(ostrak::zip::BackgroundWriter::kThreadName) + "\n";
-  }
-  return count;
+  return testkit::threads_named(ostrak::zip::kEntryWriterThreadName);
 }
 
 // Runs one extraction of `archive` from a fresh base folder inside a scratch folder, so
@@ -399,25 +394,29 @@ TEST(ExtractDocument, RefusesAHugeDeclaredDirectoryOfASparseFile) {
 }
 
 // A write that fails midway, here at the file-size limit, fails the copy with its Io error
-// and leaves the partial file. Run in a child process, which the limit binds alone.
+// and leaves the partial file, whether the decoder writes (stored) or a writer thread does
+// (Deflate). Run in a child process, which the limit binds alone.
 TEST(ExtractDocumentDeathTest, ReportsAWriteThatFailsMidway) {
-  testkit::ScratchDir scratch;
-  testkit::write_file(
-      scratch / "in.zip",
-      ziptest::build_zip({ziptest::deflated_entry("doc.cry", std::string(3 << 20, 'd'))}));
-  const auto extract_under_limit = [&] {
-    std::signal(SIGXFSZ, SIG_IGN);
-    const rlimit limit{.rlim_cur = 1 << 20, .rlim_max = 1 << 20};
-    setrlimit(RLIMIT_FSIZE, &limit);
-    const auto result = ostrak::extract_document_from_zip(scratch / "in.zip", scratch / "base");
-    const bool reported =
-        !result.has_value() &&
-        result.error() == ostrak::OstrakError(ErrorKind::Io, "File too large (os error 27)");
-    const auto folders = folders_in(scratch / "base");
-    const bool partial = folders.size() == 1 && fs::file_size(folders[0] / "doc.cry") == 1 << 20;
-    std::_Exit(reported && partial && writer_threads() == 0 ? 0 : 1);
-  };
-  EXPECT_EXIT(extract_under_limit(), testing::ExitedWithCode(0), "");
+  const std::string content(3 << 20, 'd');
+  for (const RawEntry& entry :
+       {ziptest::stored_entry("doc.cry", content), ziptest::deflated_entry("doc.cry", content)}) {
+    SCOPED_TRACE(entry.method);
+    testkit::ScratchDir scratch;
+    testkit::write_file(scratch / "in.zip", ziptest::build_zip({entry}));
+    const auto extract_under_limit = [&] {
+      std::signal(SIGXFSZ, SIG_IGN);
+      const rlimit limit{.rlim_cur = 1 << 20, .rlim_max = 1 << 20};
+      setrlimit(RLIMIT_FSIZE, &limit);
+      const auto result = ostrak::extract_document_from_zip(scratch / "in.zip", scratch / "base");
+      const bool reported =
+          !result.has_value() &&
+          result.error() == ostrak::OstrakError(ErrorKind::Io, "File too large (os error 27)");
+      const auto folders = folders_in(scratch / "base");
+      const bool partial = folders.size() == 1 && fs::file_size(folders[0] / "doc.cry") == 1 << 20;
+      std::_Exit(reported && partial && writer_threads() == 0 ? 0 : 1);
+    };
+    EXPECT_EXIT(extract_under_limit(), testing::ExitedWithCode(0), "");
+  }
 }
 
 // A folder cannot be opened as an archive file either: the same Io as a missing one.

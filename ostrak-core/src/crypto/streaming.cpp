@@ -7,9 +7,10 @@
 #include "crypto/chunk_message.hpp"
 #include "crypto/streaming_body.hpp"
 #include "failure.hpp"
-#include "io/buffered_writer.hpp"
+#include "io/piece_writer.hpp"
 #include "ostrak/base64.hpp"
 #include "ostrak/detail/file_descriptor.hpp"
+#include "ostrak/detail/posix.hpp"
 #include "ostrak/file_source.hpp"
 
 namespace ostrak {
@@ -58,20 +59,34 @@ class AppendToBytes final : public crypto::PlaintextSink {
     bytes_.insert(bytes_.end(), plaintext.begin(), plaintext.end());
     return {};
   }
+  std::expected<void, std::error_code> finish() override { return {}; }
 
  private:
   Bytes& bytes_;
 };
 
-class WriteThroughBuffer final : public crypto::PlaintextSink {
+// Whether the output will be flushed to disk once it is whole.
+enum class Flushed { Later, Never };
+
+// Plaintext written to a file by a thread of its own while the next chunk is decrypted, one
+// chunk per write. An output that will be flushed starts reaching the disk as it grows, so
+// that the flush finds little left.
+class WriteBehind final : public crypto::PlaintextSink {
  public:
-  explicit WriteThroughBuffer(io::BufferedWriter& writer) noexcept : writer_(writer) {}
+  WriteBehind(int output, Flushed flushed) noexcept
+      : writer_(output,
+                {.thread = io::PieceWriter::Thread::Own,
+                 .thread_name = crypto::kOutputWriterThreadName,
+                 .start_write_back =
+                     flushed == Flushed::Later ? &detail::posix::start_write_back : nullptr}) {}
+  std::expected<void, std::error_code> start() { return writer_.start(); }
   std::expected<void, std::error_code> append(ByteView plaintext) override {
-    return writer_.write(plaintext);
+    return writer_.submit(plaintext);
   }
+  std::expected<void, std::error_code> finish() override { return writer_.finish(); }
 
  private:
-  io::BufferedWriter& writer_;
+  io::PieceWriter writer_;
 };
 
 // The input, positioned at the start of the body.
@@ -85,17 +100,42 @@ std::expected<FileSource, OstrakError> open_body(const std::filesystem::path& in
   return std::move(*source);
 }
 
-// The loop with an 8 KiB buffer in front of `output`. What the buffer holds is written out
-// after a failure too, so the plaintext of the chunks before it reaches the output.
+// The loop into `output`. The plaintext of the chunks before a failure is written out too.
 std::expected<void, OstrakError> decrypt_into_descriptor(FileSource& body, int output,
-                                                         const OstrakDoc& document, ByteView key,
-                                                         ByteView base_nonce) {
-  io::BufferedWriter writer(output);
-  WriteThroughBuffer sink(writer);
-  const auto decrypted = crypto::decrypt_chunks(body, sink, document, key, base_nonce);
-  const auto flushed = writer.flush();
-  if (!decrypted) return decrypted;
-  if (!flushed) return fail_io(flushed.error());
+                                                         Flushed flushed, const OstrakDoc& document,
+                                                         ByteView key, ByteView base_nonce) {
+  WriteBehind sink(output, flushed);
+  if (auto started = sink.start(); !started) return fail_io(started.error());
+  return crypto::decrypt_chunks(body, sink, document, key, base_nonce);
+}
+
+// Reads each chunk straight into the front of a message and appends its tag behind it. Two
+// messages take turns, so that the sink may still write one chunk while the next is decrypted.
+std::expected<void, OstrakError> decrypt_chunks_through(
+    std::span<Bytes, 2> messages, ByteSource& body, crypto::PlaintextSink& sink,
+    const OstrakDoc& document, ByteView key, ByteView base_nonce, std::size_t chunk_size) {
+  const std::optional<Cipher> cipher = cipher_from_name(document.cipher_algo);
+  std::optional<crypto::AeadOpener> opener;
+  if (cipher) opener.emplace(*cipher);
+
+  const std::vector<std::string>& tags = *document.chunk_tags;
+  for (std::uint64_t index = 0; index < tags.size(); ++index) {
+    Bytes& message = messages[index % 2];
+    const auto arrived = read_chunk(body, std::span(message).first(chunk_size));
+    if (!arrived) return std::unexpected(arrived.error());
+    const Bytes nonce = chunk_nonce(base_nonce, static_cast<std::uint32_t>(index));
+    const auto tag = base64_decode(tags[index]);
+    if (!tag) return fail(ErrorKind::Base64Decoding);
+    if (!opener) return fail(ErrorKind::UnsupportedCipherAlgorithm);
+
+    const std::size_t length = *arrived + tag->size();
+    if (message.size() < length) message.resize(length);
+    std::ranges::copy(*tag, message.begin() + static_cast<std::ptrdiff_t>(*arrived));
+    const auto plaintext =
+        crypto::open_chunk_message(*opener, key, nonce, std::span(message).first(length));
+    if (!plaintext) return std::unexpected(plaintext.error());
+    if (auto appended = sink.append(*plaintext); !appended) return fail_io(appended.error());
+  }
   return {};
 }
 
@@ -115,29 +155,14 @@ std::expected<Bytes, OstrakError> streaming_base_nonce(const OstrakDoc& document
 std::expected<void, OstrakError> decrypt_chunks(ByteSource& body, PlaintextSink& sink,
                                                 const OstrakDoc& document, ByteView key,
                                                 ByteView base_nonce, std::size_t chunk_size) {
-  const std::optional<Cipher> cipher = cipher_from_name(document.cipher_algo);
-  std::optional<crypto::AeadOpener> opener;
-  if (cipher) opener.emplace(*cipher);
-
-  // The chunk is read straight into the front of the message; its tag is appended behind it.
-  Bytes message(chunk_size + crypto::kAeadTagSize);
-  const std::vector<std::string>& tags = *document.chunk_tags;
-  for (std::uint64_t index = 0; index < tags.size(); ++index) {
-    const auto arrived = read_chunk(body, std::span(message).first(chunk_size));
-    if (!arrived) return std::unexpected(arrived.error());
-    const Bytes nonce = chunk_nonce(base_nonce, static_cast<std::uint32_t>(index));
-    const auto tag = base64_decode(tags[index]);
-    if (!tag) return fail(ErrorKind::Base64Decoding);
-    if (!opener) return fail(ErrorKind::UnsupportedCipherAlgorithm);
-
-    const std::size_t length = *arrived + tag->size();
-    if (message.size() < length) message.resize(length);
-    std::ranges::copy(*tag, message.begin() + static_cast<std::ptrdiff_t>(*arrived));
-    const auto plaintext =
-        crypto::open_chunk_message(*opener, key, nonce, std::span(message).first(length));
-    if (!plaintext) return std::unexpected(plaintext.error());
-    if (auto appended = sink.append(*plaintext); !appended) return fail_io(appended.error());
-  }
+  // The messages outlive everything the sink was handed.
+  Bytes messages[2] = {Bytes(chunk_size + crypto::kAeadTagSize),
+                       Bytes(chunk_size + crypto::kAeadTagSize)};
+  const auto decrypted =
+      decrypt_chunks_through(messages, body, sink, document, key, base_nonce, chunk_size);
+  const auto finished = sink.finish();
+  if (!decrypted) return decrypted;
+  if (!finished) return fail_io(finished.error());
   return {};
 }
 
@@ -195,7 +220,8 @@ std::expected<void, OstrakError> decrypt_streaming_file(const std::filesystem::p
   if (!target) return fail_io(target.error());
 
   // The plaintext of the chunks before a failure stays in the output.
-  if (auto decrypted = decrypt_into_descriptor(*body, target->native(), document, key, *base_nonce);
+  if (auto decrypted = decrypt_into_descriptor(*body, target->native(), Flushed::Never, document,
+                                               key, *base_nonce);
       !decrypted) {
     return decrypted;
   }
@@ -211,7 +237,8 @@ std::expected<void, OstrakError> decrypt_streaming_file(const std::filesystem::p
   if (!base_nonce) return std::unexpected(base_nonce.error());
   auto body = open_body(input, header_end);
   if (!body) return std::unexpected(body.error());
-  return decrypt_into_descriptor(*body, output.descriptor(), document, key, *base_nonce);
+  return decrypt_into_descriptor(*body, output.descriptor(), Flushed::Later, document, key,
+                                 *base_nonce);
 }
 
 }  // namespace ostrak

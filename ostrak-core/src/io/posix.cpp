@@ -145,6 +145,12 @@ std::expected<void, std::error_code> make_folder(const char* path, mode_t permis
   return done_or_error(::mkdir(path, permissions));
 }
 
+void start_write_back(int descriptor) noexcept {
+  // Offset 0 and length 0 name the whole file; pages already on their way are skipped.
+  (void)retrying_interrupts(
+      [&] { return ::sync_file_range(descriptor, 0, 0, SYNC_FILE_RANGE_WRITE); });
+}
+
 std::expected<void, std::error_code> close_descriptor(int descriptor) noexcept {
   if (::close(descriptor) != 0 && errno != EINTR) return std::unexpected(last_error());
   return {};

@@ -27,7 +27,18 @@ struct DecoderSetup {
 
 using DecoderFactory = std::unique_ptr<Decoder> (*)(ByteInput& input, const DecoderSetup& setup);
 
-// The factory for a method, or null when the method is not supported.
-DecoderFactory find_decoder(std::uint16_t method) noexcept;
+// Who writes a method's decoded bytes to the file. A decoder that outpaces the disk writes them
+// itself: handing each piece to another thread would cost more than it saves, and on a busy
+// machine that cost shows. A slow one leaves them to a writer thread, so both overlap.
+enum class Writing { ByDecoder, OnWriterThread };
+
+struct Method {
+  std::uint16_t id;
+  DecoderFactory make_decoder;
+  Writing writing;
+};
+
+// The supported method with this id, or null.
+const Method* find_method(std::uint16_t id) noexcept;
 
 }  // namespace ostrak::zip

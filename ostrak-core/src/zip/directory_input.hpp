@@ -7,6 +7,7 @@
 #include <expected>
 
 #include "ostrak/bytes.hpp"
+#include "zip/archive_window.hpp"
 #include "zip/random_access.hpp"
 #include "zip/zip_failure.hpp"
 
@@ -19,7 +20,8 @@ class DirectoryInput {
   static constexpr std::size_t kLargestTake = 46 + 3 * 0xFFFF;
 
   // The `size` bytes at `offset`, which the caller has checked to lie inside the archive.
-  DirectoryInput(const RandomAccess& archive, std::uint64_t offset, std::uint64_t size);
+  DirectoryInput(const RandomAccess& archive, std::uint64_t offset, std::uint64_t size)
+      : window_(archive, offset, size, kBufferSize) {}
 
   // The next `count` bytes (at most kLargestTake), valid until the next call. Fails when the
   // directory ends first or the archive cannot be read.
@@ -27,13 +29,9 @@ class DirectoryInput {
 
  private:
   static constexpr std::size_t kBufferSize = 256 * 1024;
+  static_assert(kLargestTake <= kBufferSize);
 
-  const RandomAccess& archive_;
-  std::uint64_t next_offset_;
-  std::uint64_t left_to_read_;
-  Bytes buffer_;
-  std::size_t start_ = 0;
-  std::size_t end_ = 0;
+  ArchiveWindow window_;
 };
 
 }  // namespace ostrak::zip

@@ -5,14 +5,20 @@
 #include <filesystem>
 
 #include "ostrak/error.hpp"
+#include "zip/decoder.hpp"
 #include "zip/entry_reader.hpp"
 
 namespace ostrak::zip {
 
-// Creates (or truncates) `target` and copies the entry's data into it, decoding the next
-// piece while the last one is written. Every failure is Io; a partial file stays where it is,
-// and no thread outlives the call.
+// What the writer thread of a copy is called in the system's listings.
+inline constexpr const char* kEntryWriterThreadName = "entry writer";
+
+// Creates (or truncates) `target` and copies the entry's data into it, written as `writing`
+// says: by the decoding thread in pieces of 256 KiB, or by a writer thread in pieces of
+// 512 KiB while the next one is decoded. Every failure is Io; a partial file stays where it
+// is, and no thread outlives the call.
 std::expected<void, OstrakError> copy_entry_to_file(EntryReader& reader,
-                                                    const std::filesystem::path& target);
+                                                    const std::filesystem::path& target,
+                                                    Writing writing);
 
 }  // namespace ostrak::zip

@@ -37,20 +37,20 @@ std::expected<OpenedEntry, ZipFailure> open_entry(const RandomAccess& archive,
   if (((entry.flags | local_flags) & kEncryptedFlag) != 0 || entry.method == kAesMethod) {
     return refuse("entry is encrypted");
   }
-  const DecoderFactory make_decoder = find_decoder(entry.method);
-  if (make_decoder == nullptr) return refuse("unsupported compression method");
+  const Method* method = find_method(entry.method);
+  if (method == nullptr) return refuse("unsupported compression method");
 
   const std::uint64_t data_offset = entry.local_header_offset + kLocalHeaderSize + name_and_extra;
   if (data_offset > archive.size() || entry.compressed_size > archive.size() - data_offset) {
     return refuse("entry data lies outside the archive");
   }
-  return OpenedEntry{&entry, data_offset, make_decoder};
+  return OpenedEntry{&entry, data_offset, method};
 }
 
 EntryReader::EntryReader(const RandomAccess& archive, const OpenedEntry& opened)
     : input_(std::make_unique<EntryDataInput>(archive, opened.data_offset,
                                               opened.entry->compressed_size)),
-      decoder_(opened.make_decoder(
+      decoder_(opened.method->make_decoder(
           *input_, DecoderSetup{opened.entry->flags, opened.entry->uncompressed_size})),
       expected_crc32_(opened.entry->crc32),
       declared_size_(opened.entry->uncompressed_size) {}

@@ -16,7 +16,7 @@ namespace ostrak::zip {
 struct OpenedEntry {
   const ZipEntry* entry = nullptr;
   std::uint64_t data_offset = 0;
-  DecoderFactory make_decoder = nullptr;
+  const Method* method = nullptr;
 };
 
 // Checks the local header's signature and refuses encrypted entries (general-purpose bit 0,

@@ -56,7 +56,7 @@ std::expected<fs::path, Failure> extract_entry(const zip::ArchiveFile& archive,
   }
 
   zip::EntryReader reader(archive, opened);
-  if (auto copied = zip::copy_entry_to_file(reader, target); !copied) {
+  if (auto copied = zip::copy_entry_to_file(reader, target, opened.method->writing); !copied) {
     return failure_keeping_folder(copied.error());
   }
   return target;

@@ -228,6 +228,14 @@ std::string read_file(const std::filesystem::path& path) {
   return contents.str();
 }
 
+std::size_t threads_named(std::string_view name) {
+  std::size_t count = 0;
+  for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
+    count += read_file(task.path() / "comm") == std::string(name) + "\n";
+  }
+  return count;
+}
+
 ScratchDir::ScratchDir() {
   std::string pattern = (std::filesystem::temp_directory_path() / "veltrane-test-XXXXXX").string();
   check(mkdtemp(pattern.data()) != nullptr, "making a scratch folder");

@@ -78,6 +78,10 @@ void pattern_fill(std::uint64_t offset, std::span<std::uint8_t> out);
 void write_file(const std::filesystem::path& path, std::string_view contents);
 std::string read_file(const std::filesystem::path& path);
 
+// How many threads of this process bear `name` (counting all of them would also count those
+// that a sanitizer starts).
+std::size_t threads_named(std::string_view name);
+
 // A fresh folder under the system's temporary directory, removed with the object.
 class ScratchDir {
  public:

@@ -10,7 +10,7 @@ import it from './locales/it.json'
 
 export type MessageSchema = typeof en
 
-export const messages: Record<Locale, MessageSchema> = { fr, en, de, nl, es, pt, it }
+const messages: Record<Locale, MessageSchema> = { fr, en, de, nl, es, pt, it }
 
 /** The page's one i18n instance; its starting locale is decided once, here. */
 export const i18n = createI18n<[MessageSchema], Locale, false>({

@@ -1,8 +1,18 @@
+import { readFileSync } from 'node:fs'
+import { join } from 'node:path'
 import { describe, expect, it } from 'vitest'
-import { i18n, messages } from '../../src/i18n'
-import { SUPPORTED_LOCALES } from '../../src/i18n/locales'
+import { i18n } from '../../src/i18n'
+import { SUPPORTED_LOCALES, type Locale } from '../../src/i18n/locales'
 
 type Tree = { [key: string]: string | Tree }
+
+// The catalogs as written: the build hands the page compiled messages, not their texts.
+const messages = Object.fromEntries(
+  SUPPORTED_LOCALES.map((code) => [
+    code,
+    JSON.parse(readFileSync(join(__dirname, `../../src/i18n/locales/${code}.json`), 'utf8')) as Tree,
+  ]),
+) as Record<Locale, Tree>
 
 function leaves(tree: Tree, prefix = ''): [string, string][] {
   return Object.entries(tree).flatMap(([key, value]) =>
@@ -36,7 +46,7 @@ describe('message catalogs', () => {
     expect(texts.get('app.name')).toBe('Veltrane Daride')
     expect(texts.get('app.version')).toBe('v{version}')
     expect(texts.get('fileInfo.streaming')).toBe('Streaming')
-    for (const lang of SUPPORTED_LOCALES) expect(texts.get(`languages.${lang}`)).toBe(messages.en.languages[lang])
+    for (const lang of SUPPORTED_LOCALES) expect(texts.get(`languages.${lang}`)).toBe(new Map(english).get(`languages.${lang}`))
   })
 
   it.each(others)('%s translates the interface texts', (code) => {

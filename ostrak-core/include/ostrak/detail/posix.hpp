@@ -43,6 +43,9 @@ std::expected<void, std::error_code> write_all(int descriptor, std::span<const s
 std::expected<void, std::error_code> seek_to(int descriptor, std::uint64_t offset);
 // Flushes the file's contents (or a folder's entries) to stable storage.
 std::expected<void, std::error_code> sync(int descriptor);
+// Starts writing the file's changed pages to disk and returns without waiting for them: a
+// hint (sync_file_range(2)), whose failure changes nothing but the speed of a later flush.
+void start_write_back(int descriptor) noexcept;
 
 // linkat(2), renameat2(2) (flags 0 is a plain renameat), unlinkat(2) of a file, fchmod(2).
 std::expected<void, std::error_code> link_at(int from_folder, const char* from, int to_folder,
