@@ -98,23 +98,6 @@ export async function clickButton(run, name) {
   await run.desktop.xdotool(['click', '1']);
 }
 
-// Clicks until `reacted` (a wait that throws when the page has not changed) succeeds, at most
-// `attempts` times. On a heavily loaded machine the web view can hold a click that follows a
-// quick refusal for many seconds; a person whose click seems ignored clicks again.
-export async function clickButtonUntil(run, name, reacted, attempts = 3) {
-  for (let attempt = 1; ; ++attempt) {
-    // A held click may land while the next attempt looks for the button; then it is gone.
-    await clickButton(run, name).catch((error) => {
-      if (attempt === 1) throw error;
-    });
-    try {
-      return await reacted();
-    } catch (error) {
-      if (attempt === attempts) throw error;
-    }
-  }
-}
-
 export async function typePassword(session, text) {
   const field = await session.find('css selector', '#password');
   await field.sendKeys(text);
