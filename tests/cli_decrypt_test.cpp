@@ -75,7 +75,7 @@ struct MatrixCase {
   bool zipped;
 };
 
-TEST(CliDecrypt, DecryptsEveryMethodAndLayout) {
+std::vector<MatrixCase> every_method_and_layout() {
   std::vector<MatrixCase> cases;
   for (const Kdf kdf : {Kdf::Pbkdf2, Kdf::Argon2id}) {
     for (const Cipher cipher : {Cipher::AesGcm, Cipher::ChaCha20Poly1305}) {
@@ -84,36 +84,46 @@ TEST(CliDecrypt, DecryptsEveryMethodAndLayout) {
       cases.push_back({kdf, cipher, Layout::OneShot, true});
     }
   }
-  // One-shot at exactly the threshold, chunked one byte above it.
-  const ostrak::Bytes at_threshold = pattern(kThreshold);
-  const ostrak::Bytes above_threshold = pattern(kThreshold + 1);
-  for (const auto& c : cases) {
-    const std::string label =
-        std::string(testkit::kdf_name(c.kdf)) + " " + std::string(testkit::cipher_name(c.cipher)) +
-        (c.layout == Layout::Chunked ? " chunked" : " one-shot") + (c.zipped ? " zip" : "");
-    const ostrak::Bytes& plaintext =
-        c.zipped ? small_plaintext()
-                 : (c.layout == Layout::Chunked ? above_threshold : at_threshold);
-    DocumentRecipe recipe;
-    recipe.kdf = c.kdf;
-    recipe.cipher = c.cipher;
-    recipe.layout = c.layout;
-    recipe.chunk_size = 1'048'576;
-    const std::string document = testkit::make_document(recipe, plaintext);
-
-    const CliSandbox box;
-    const std::string input =
-        c.zipped ? box.put_zip("doc.zip", {{"doc.cry", document}}) : box.put("doc.cry", document);
-    const auto result = box.run(decrypt_args(input, {"-p", std::string(kPassword), "-v"}));
-    ASSERT_EQ(result.status, 0) << label << ": " << result.err;
-    EXPECT_TRUE(result.out.ends_with("Successfully decrypted to: report.pdf\n")) << label;
-    const auto lines = testkit::lines_of(result.out);
-    const std::string mode =
-        c.layout == Layout::Chunked ? "  Mode: Streaming (file > 3MB)" : "  Mode: Standard";
-    EXPECT_NE(std::ranges::find(lines, mode), lines.end()) << label << "\n" << result.out;
-    EXPECT_TRUE(testkit::read_file(box.work() / "report.pdf") == as_text(plaintext)) << label;
-  }
+  return cases;
 }
+
+std::string matrix_case_name(const testing::TestParamInfo<MatrixCase>& info) {
+  const MatrixCase& c = info.param;
+  return std::string(c.kdf == Kdf::Pbkdf2 ? "Pbkdf2" : "Argon2id") +
+         (c.cipher == Cipher::AesGcm ? "AesGcm" : "ChaCha20Poly1305") +
+         (c.layout == Layout::Chunked ? "Chunked" : "OneShot") + (c.zipped ? "Zipped" : "");
+}
+
+class DecryptsEveryMethodAndLayout : public testing::TestWithParam<MatrixCase> {};
+
+TEST_P(DecryptsEveryMethodAndLayout, WritesThePlaintext) {
+  const MatrixCase& c = GetParam();
+  // One-shot at exactly the threshold, chunked one byte above it.
+  const ostrak::Bytes plaintext =
+      c.zipped ? small_plaintext()
+               : pattern(c.layout == Layout::Chunked ? kThreshold + 1 : kThreshold);
+  DocumentRecipe recipe;
+  recipe.kdf = c.kdf;
+  recipe.cipher = c.cipher;
+  recipe.layout = c.layout;
+  recipe.chunk_size = 1'048'576;
+  const std::string document = testkit::make_document(recipe, plaintext);
+
+  const CliSandbox box;
+  const std::string input =
+      c.zipped ? box.put_zip("doc.zip", {{"doc.cry", document}}) : box.put("doc.cry", document);
+  const auto result = box.run(decrypt_args(input, {"-p", std::string(kPassword), "-v"}));
+  ASSERT_EQ(result.status, 0) << result.err;
+  EXPECT_TRUE(result.out.ends_with("Successfully decrypted to: report.pdf\n"));
+  const auto lines = testkit::lines_of(result.out);
+  const std::string mode =
+      c.layout == Layout::Chunked ? "  Mode: Streaming (file > 3MB)" : "  Mode: Standard";
+  EXPECT_NE(std::ranges::find(lines, mode), lines.end()) << result.out;
+  EXPECT_TRUE(testkit::read_file(box.work() / "report.pdf") == as_text(plaintext));
+}
+
+INSTANTIATE_TEST_SUITE_P(CliDecrypt, DecryptsEveryMethodAndLayout,
+                         testing::ValuesIn(every_method_and_layout()), matrix_case_name);
 
 TEST(CliDecrypt, VerboseLinesComeInOrder) {
   const CliSandbox box;
