@@ -10,8 +10,8 @@ namespace veltrane::cli {
 
 struct DecryptArgs {
   std::string input;
-  std::optional<std::string> output;
-  std::optional<std::string> password;
+  std::optional<std::string> output{};
+  std::optional<std::string> password{};
   bool force = false;
   bool verbose = false;
 
