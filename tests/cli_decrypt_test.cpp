@@ -15,7 +15,6 @@
 #include <chrono>
 #include <filesystem>
 #include <functional>
-#include <memory>
 #include <optional>
 #include <thread>
 
@@ -92,6 +91,10 @@ std::string matrix_case_name(const testing::TestParamInfo<MatrixCase>& info) {
   return std::string(c.kdf == Kdf::Pbkdf2 ? "Pbkdf2" : "Argon2id") +
          (c.cipher == Cipher::AesGcm ? "AesGcm" : "ChaCha20Poly1305") +
          (c.layout == Layout::Chunked ? "Chunked" : "OneShot") + (c.zipped ? "Zipped" : "");
+}
+
+void PrintTo(const MatrixCase& c, std::ostream* out) {
+  *out << matrix_case_name(testing::TestParamInfo<MatrixCase>(c, 0));
 }
 
 class DecryptsEveryMethodAndLayout : public testing::TestWithParam<MatrixCase> {};
@@ -414,31 +417,23 @@ TEST(CliDecrypt, FailedWriteKeepsThePreviousFileWhole) {
   EXPECT_EQ(box.work_listing(), (std::vector<std::string>{"doc.cry", "report.pdf"}));
 }
 
-// The executable, stopped while its output is pending: written in the work folder but not
-// yet given its name. A document near the size limit gives a write long enough to catch, yet
-// short, so a run that ended first is tried again (on a loaded machine, often).
-class StoppedMidWrite {
+// The executable, stopped while its output is pending: written whole in the work folder but
+// not yet given its name. A library loaded into it stops it just before it names a file.
+class StoppedBeforeNaming {
  public:
-  static constexpr int kAttempts = 20;
-
-  // `prepare` puts the work folder back as the test needs it before each attempt.
-  static std::unique_ptr<StoppedMidWrite> catch_one(const CliSandbox& box,
-                                                    const std::vector<std::string>& args,
-                                                    const std::function<void()>& prepare) {
-    for (int attempt = 0; attempt < kAttempts; ++attempt) {
-      prepare();
-      auto run = std::unique_ptr<StoppedMidWrite>(new StoppedMidWrite(box, args));
-      if (run->pending()) return run;
-      run->finish();
-    }
-    return nullptr;
+  StoppedBeforeNaming(const CliSandbox& box, const std::vector<std::string>& args) : box_(box) {
+    pid_ = start(args);
+    ::waitpid(pid_, &status_, WUNTRACED);
+    running_ = WIFSTOPPED(status_);
   }
-
-  ~StoppedMidWrite() {
+  ~StoppedBeforeNaming() {
     if (running_) finish(SIGKILL);
   }
-  StoppedMidWrite(const StoppedMidWrite&) = delete;
-  StoppedMidWrite& operator=(const StoppedMidWrite&) = delete;
+  StoppedBeforeNaming(const StoppedBeforeNaming&) = delete;
+  StoppedBeforeNaming& operator=(const StoppedBeforeNaming&) = delete;
+
+  // Whether the program stopped, rather than ending without naming a file.
+  bool stopped() const { return running_; }
 
   // The pending output as the program holds it open (through /proc, as it may have no name).
   std::optional<fs::path> pending() const {
@@ -465,18 +460,6 @@ class StoppedMidWrite {
   }
 
  private:
-  StoppedMidWrite(const CliSandbox& box, const std::vector<std::string>& args) : box_(box) {
-    pid_ = start(args);
-    running_ = true;
-    while (!pending()) {
-      if (::waitpid(pid_, &status_, WNOHANG) == pid_) {
-        running_ = false;  // ended without being caught
-        return;
-      }
-    }
-    ::kill(pid_, SIGSTOP);
-  }
-
   fs::path fd_folder() const { return fs::path("/proc") / std::to_string(pid_) / "fd"; }
 
   pid_t start(const std::vector<std::string>& args) const {
@@ -489,6 +472,9 @@ class StoppedMidWrite {
       for (const int fd : {0, 1, 2}) ::dup2(null_fd, fd);
       if (::chdir(box_.work().c_str()) != 0) ::_exit(127);
       ::setenv("TMPDIR", box_.temp().c_str(), 1);
+      ::setenv("LD_PRELOAD", VELTRANE_STOP_BEFORE_NAMING, 1);
+      // The sanitizers' runtime asks to be loaded first; here it comes second.
+      ::setenv("ASAN_OPTIONS", "verify_asan_link_order=0", 1);
       ::execv(command.program(), command.argv());
       ::_exit(127);
     }
@@ -501,7 +487,8 @@ class StoppedMidWrite {
   bool running_ = false;
 };
 
-std::string document_near_the_size_limit(const ostrak::Bytes& plaintext) {
+// A chunked document, in chunks of 1 MiB.
+std::string chunked_document(const ostrak::Bytes& plaintext) {
   DocumentRecipe recipe;
   recipe.layout = Layout::Chunked;
   recipe.chunk_size = 1'048'576;
@@ -513,12 +500,12 @@ std::string document_near_the_size_limit(const ostrak::Bytes& plaintext) {
 TEST(CliDecrypt, InterruptedWriteLeavesNoTemporaryFile) {
   const CliSandbox box;
   const ostrak::Bytes plaintext = pattern(3'400'000);
-  box.put("doc.cry", document_near_the_size_limit(plaintext));
+  box.put("doc.cry", chunked_document(plaintext));
 
-  auto run = StoppedMidWrite::catch_one(box, decrypt_args("doc.cry"),
-                                        [&] { fs::remove(box.work() / "report.pdf"); });
-  ASSERT_NE(run, nullptr) << "the write ended before the signal in every attempt";
-  const int status = run->finish(SIGINT);
+  StoppedBeforeNaming run(box, decrypt_args("doc.cry"));
+  ASSERT_TRUE(run.stopped()) << "the program ended without naming its output";
+  ASSERT_TRUE(run.pending());
+  const int status = run.finish(SIGINT);
   EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGINT);
   EXPECT_EQ(box.work_listing(), (std::vector<std::string>{"doc.cry", "report.pdf"}));
   EXPECT_TRUE(testkit::read_file(box.work() / "report.pdf") == as_text(plaintext));
@@ -529,17 +516,18 @@ TEST(CliDecrypt, InterruptedWriteLeavesNoTemporaryFile) {
 TEST(CliDecrypt, ReplacementIsNeverMoreReadableThanThePreviousFile) {
   const CliSandbox box;
   const ostrak::Bytes plaintext = pattern(3'400'000);
-  box.put("doc.cry", document_near_the_size_limit(plaintext));
+  box.put("doc.cry", chunked_document(plaintext));
   constexpr auto kOwnerOnly = fs::perms::owner_read | fs::perms::owner_write;
 
-  auto run = StoppedMidWrite::catch_one(
-      box, decrypt_args("doc.cry", {"-f", "-p", std::string(kPassword)}), [&] {
-        box.put("report.pdf", "owner only");
-        ::chmod((box.work() / "report.pdf").c_str(), 0600);
-      });
-  ASSERT_NE(run, nullptr) << "the write ended before it was seen in every attempt";
-  EXPECT_EQ(fs::status(*run->pending()).permissions(), kOwnerOnly);
-  EXPECT_EQ(run->finish(), 0);
+  box.put("report.pdf", "owner only");
+  ::chmod((box.work() / "report.pdf").c_str(), 0600);
+
+  StoppedBeforeNaming run(box, decrypt_args("doc.cry", {"-f", "-p", std::string(kPassword)}));
+  ASSERT_TRUE(run.stopped()) << "the program ended without naming its output";
+  const auto pending = run.pending();
+  ASSERT_TRUE(pending);
+  EXPECT_EQ(fs::status(*pending).permissions(), kOwnerOnly);
+  EXPECT_EQ(run.finish(), 0);
   EXPECT_EQ(fs::status(box.work() / "report.pdf").permissions(), kOwnerOnly);
   EXPECT_TRUE(testkit::read_file(box.work() / "report.pdf") == as_text(plaintext));
 }

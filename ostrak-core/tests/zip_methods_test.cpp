@@ -99,6 +99,10 @@ const MethodCase kMethodCases[] = {
      [] { return joined_archive("xz -c", 95, std::string(4, '\0')); }},
 };
 
+void PrintTo(const MethodCase& c, std::ostream* out) {
+  *out << c.name;
+}
+
 class DecodeEveryMethod : public testing::TestWithParam<MethodCase> {};
 
 TEST_P(DecodeEveryMethod, ExtractsThePayload) {
