@@ -576,6 +576,15 @@ TEST(CliDecrypt, ANameThatCannotNameAFileWritesNothing) {
   EXPECT_EQ(box.work_listing(), std::vector<std::string>{"doc.cry"});
 }
 
+// A copy of the program beside the sandbox's work folder, for a run as another user: the
+// build may lie where only its owner may enter (a home folder, a folder from mktemp -d).
+std::string program_for_everyone(const CliSandbox& box) {
+  const fs::path copy = box.work().parent_path() / "vizaraze-vizedo";
+  fs::copy_file(testkit::program_path(), copy);
+  fs::permissions(copy, fs::perms(0755));
+  return copy.string();
+}
+
 // Where the folder takes no new file but the output may be written, --force writes it in
 // place; a replaced file keeps its owner and group where the process may keep them.
 TEST(CliDecrypt, ForceWritesInPlaceWhereTheFolderTakesNoNewFile) {
@@ -584,14 +593,14 @@ TEST(CliDecrypt, ForceWritesInPlaceWhereTheFolderTakesNoNewFile) {
   box.put("report.pdf", "old contents");
   ::chmod((box.work() / "report.pdf").c_str(), 0666);
   ::chmod(box.work().parent_path().c_str(), 0711);  // reachable for the unprivileged user
+  const std::string program = program_for_everyone(box);
   ::chmod(box.work().c_str(), 0555);
 
   testkit::ProcessOptions options;
   options.working_dir = box.work();
   options.unprivileged = true;
-  const auto result =
-      testkit::run_process(testkit::program_path(),
-                           decrypt_args("doc.cry", {"-f", "-p", std::string(kPassword)}), options);
+  const auto result = testkit::run_process(
+      program, decrypt_args("doc.cry", {"-f", "-p", std::string(kPassword)}), options);
   ::chmod(box.work().c_str(), 0755);
   EXPECT_EQ(result.status, 0) << result.err;
   EXPECT_TRUE(testkit::read_file(box.work() / "report.pdf") == as_text(small_plaintext()));
