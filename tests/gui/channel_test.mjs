@@ -78,7 +78,7 @@ test('a command name is matched exactly: other cases and trailing spaces are not
   assert.deepEqual(await listFolder(sandbox.files), ['report.cry']);
 });
 
-// The large call reads a named pipe, so it stays in progress until the test closes the pipe,
+// The large call opens a named pipe, which holds it until the test opens the other end,
 // however fast or slow the machine: the small call must be answered meanwhile.
 test('two slow commands at once are both answered, the small one not held until the large one ends', async (t) => {
   const sandbox = await sandboxFor(t);
@@ -93,19 +93,17 @@ test('two slow commands at once are both answered, the small one not held until 
        .then((result) => { window.__large = { success: result.success }; }, (error) => { window.__large = { error: String(error) }; });`,
     [large, PASSWORD],
   );
-  // Opening the pipe's other end without waiting succeeds only once the large call reads it.
+  const answer = await invoke(run.session, 'decrypt_file', { filePath: small.path, password: PASSWORD, outputPath: null });
+  assert.equal(answer.resolved, true, answer.value);
+  assert.equal(answer.value.success, true, JSON.stringify(answer.value));
+  assert.equal(await run.session.execute('return window.__large'), null, 'the large call ended before it was let go');
+
+  // Opening the other end without waiting succeeds only while the large call waits on it.
   const pipe = await waitFor(() => fs.open(large, fs.constants.O_WRONLY | fs.constants.O_NONBLOCK), {
-    what: 'the large call to read its pipe',
+    what: 'the large call to open its pipe',
   });
-  try {
-    const answer = await invoke(run.session, 'decrypt_file', { filePath: small.path, password: PASSWORD, outputPath: null });
-    assert.equal(answer.resolved, true, answer.value);
-    assert.equal(answer.value.success, true, JSON.stringify(answer.value));
-    assert.equal(await run.session.execute('return window.__large'), null, 'the large call ended while held');
-  } finally {
-    await pipe.close();
-  }
-  // An empty pipe is no document: the large call answers with its failure, and writes nothing.
+  await pipe.close();
+  // A pipe is no document: the large call answers with its failure, and writes nothing.
   const largeAnswer = await waitFor(() => run.session.execute('return window.__large'), { what: 'the large call to answer' });
   assert.deepEqual(largeAnswer, { success: false });
   assert.deepEqual(await listFolder(sandbox.files), ['large.cry', 'small.cry', 'small.txt']);
