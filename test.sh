@@ -28,8 +28,10 @@ if ! git ls-files '*.cpp' '*.hpp' | xargs -r clang-format --dry-run --Werror; th
 fi
 
 step "page (ui/)"
+rm -rf "$page"
 scripts/page_check.sh "$page" || failed=1
-[[ -f $page/index.html ]] || { echo "The page was not built"; exit 1; }
+# Where the checks stopped before the build, each preset builds the page itself.
+[[ -f $page/index.html ]] || page=
 
 for preset in default sanitize tsan; do
   step "build ($preset)"
