@@ -8,7 +8,8 @@ set -euo pipefail
 cd "$(dirname "$0")"
 
 scripts/setup.sh --test
-jobs=$(nproc)
+# JOBS=N caps the parallel builds and tests on a machine shared with others.
+jobs=${JOBS:-$(nproc)}
 page=$PWD/build/page
 failed=0
 # The suites of other implementations that some tests read must be there: a test that finds
