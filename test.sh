@@ -16,7 +16,8 @@ failed=0
 # its suite missing fails instead of skipping.
 export VELTRANE_REQUIRE_PEER_SUITES=1
 
-step() { printf '\n== %s\n' "$*"; }
+# Each step's heading says when it began, in seconds since the start.
+step() { printf '\n== %s (at %ds)\n' "$*" "$SECONDS"; }
 
 configure() {
   cmake --preset "$1" -DCMAKE_COMPILE_WARNING_AS_ERROR=ON "${@:2}" >/dev/null
@@ -57,4 +58,5 @@ ctest --preset default -j "$jobs" || failed=1
 step "window tests"
 tests/gui/run.sh build/default || failed=1
 
+step "done"
 exit "$failed"
