@@ -15,7 +15,6 @@
 #include <chrono>
 #include <filesystem>
 #include <functional>
-#include <memory>
 #include <optional>
 #include <thread>
 
@@ -75,7 +74,7 @@ struct MatrixCase {
   bool zipped;
 };
 
-TEST(CliDecrypt, DecryptsEveryMethodAndLayout) {
+std::vector<MatrixCase> every_method_and_layout() {
   std::vector<MatrixCase> cases;
   for (const Kdf kdf : {Kdf::Pbkdf2, Kdf::Argon2id}) {
     for (const Cipher cipher : {Cipher::AesGcm, Cipher::ChaCha20Poly1305}) {
@@ -84,36 +83,50 @@ TEST(CliDecrypt, DecryptsEveryMethodAndLayout) {
       cases.push_back({kdf, cipher, Layout::OneShot, true});
     }
   }
-  // One-shot at exactly the threshold, chunked one byte above it.
-  const ostrak::Bytes at_threshold = pattern(kThreshold);
-  const ostrak::Bytes above_threshold = pattern(kThreshold + 1);
-  for (const auto& c : cases) {
-    const std::string label =
-        std::string(testkit::kdf_name(c.kdf)) + " " + std::string(testkit::cipher_name(c.cipher)) +
-        (c.layout == Layout::Chunked ? " chunked" : " one-shot") + (c.zipped ? " zip" : "");
-    const ostrak::Bytes& plaintext =
-        c.zipped ? small_plaintext()
-                 : (c.layout == Layout::Chunked ? above_threshold : at_threshold);
-    DocumentRecipe recipe;
-    recipe.kdf = c.kdf;
-    recipe.cipher = c.cipher;
-    recipe.layout = c.layout;
-    recipe.chunk_size = 1'048'576;
-    const std::string document = testkit::make_document(recipe, plaintext);
-
-    const CliSandbox box;
-    const std::string input =
-        c.zipped ? box.put_zip("doc.zip", {{"doc.cry", document}}) : box.put("doc.cry", document);
-    const auto result = box.run(decrypt_args(input, {"-p", std::string(kPassword), "-v"}));
-    ASSERT_EQ(result.status, 0) << label << ": " << result.err;
-    EXPECT_TRUE(result.out.ends_with("Successfully decrypted to: report.pdf\n")) << label;
-    const auto lines = testkit::lines_of(result.out);
-    const std::string mode =
-        c.layout == Layout::Chunked ? "  Mode: Streaming (file > 3MB)" : "  Mode: Standard";
-    EXPECT_NE(std::ranges::find(lines, mode), lines.end()) << label << "\n" << result.out;
-    EXPECT_TRUE(testkit::read_file(box.work() / "report.pdf") == as_text(plaintext)) << label;
-  }
+  return cases;
 }
+
+std::string matrix_case_name(const testing::TestParamInfo<MatrixCase>& info) {
+  const MatrixCase& c = info.param;
+  return std::string(c.kdf == Kdf::Pbkdf2 ? "Pbkdf2" : "Argon2id") +
+         (c.cipher == Cipher::AesGcm ? "AesGcm" : "ChaCha20Poly1305") +
+         (c.layout == Layout::Chunked ? "Chunked" : "OneShot") + (c.zipped ? "Zipped" : "");
+}
+
+void PrintTo(const MatrixCase& c, std::ostream* out) {
+  *out << matrix_case_name(testing::TestParamInfo<MatrixCase>(c, 0));
+}
+
+class DecryptsEveryMethodAndLayout : public testing::TestWithParam<MatrixCase> {};
+
+TEST_P(DecryptsEveryMethodAndLayout, WritesThePlaintext) {
+  const MatrixCase& c = GetParam();
+  // One-shot at exactly the threshold, chunked one byte above it.
+  const ostrak::Bytes plaintext =
+      c.zipped ? small_plaintext()
+               : pattern(c.layout == Layout::Chunked ? kThreshold + 1 : kThreshold);
+  DocumentRecipe recipe;
+  recipe.kdf = c.kdf;
+  recipe.cipher = c.cipher;
+  recipe.layout = c.layout;
+  recipe.chunk_size = 1'048'576;
+  const std::string document = testkit::make_document(recipe, plaintext);
+
+  const CliSandbox box;
+  const std::string input =
+      c.zipped ? box.put_zip("doc.zip", {{"doc.cry", document}}) : box.put("doc.cry", document);
+  const auto result = box.run(decrypt_args(input, {"-p", std::string(kPassword), "-v"}));
+  ASSERT_EQ(result.status, 0) << result.err;
+  EXPECT_TRUE(result.out.ends_with("Successfully decrypted to: report.pdf\n"));
+  const auto lines = testkit::lines_of(result.out);
+  const std::string mode =
+      c.layout == Layout::Chunked ? "  Mode: Streaming (file > 3MB)" : "  Mode: Standard";
+  EXPECT_NE(std::ranges::find(lines, mode), lines.end()) << result.out;
+  EXPECT_TRUE(testkit::read_file(box.work() / "report.pdf") == as_text(plaintext));
+}
+
+INSTANTIATE_TEST_SUITE_P(CliDecrypt, DecryptsEveryMethodAndLayout,
+                         testing::ValuesIn(every_method_and_layout()), matrix_case_name);
 
 TEST(CliDecrypt, VerboseLinesComeInOrder) {
   const CliSandbox box;
@@ -404,31 +417,23 @@ TEST(CliDecrypt, FailedWriteKeepsThePreviousFileWhole) {
   EXPECT_EQ(box.work_listing(), (std::vector<std::string>{"doc.cry", "report.pdf"}));
 }
 
-// The executable, stopped while its output is pending: written in the work folder but not
-// yet given its name. A document near the size limit gives a write long enough to catch, yet
-// short, so a run that ended first is tried again (on a loaded machine, often).
-class StoppedMidWrite {
+// The executable, stopped while its output is pending: written whole in the work folder but
+// not yet given its name. A library loaded into it stops it just before it names a file.
+class StoppedBeforeNaming {
  public:
-  static constexpr int kAttempts = 20;
-
-  // `prepare` puts the work folder back as the test needs it before each attempt.
-  static std::unique_ptr<StoppedMidWrite> catch_one(const CliSandbox& box,
-                                                    const std::vector<std::string>& args,
-                                                    const std::function<void()>& prepare) {
-    for (int attempt = 0; attempt < kAttempts; ++attempt) {
-      prepare();
-      auto run = std::unique_ptr<StoppedMidWrite>(new StoppedMidWrite(box, args));
-      if (run->pending()) return run;
-      run->finish();
-    }
-    return nullptr;
+  StoppedBeforeNaming(const CliSandbox& box, const std::vector<std::string>& args) : box_(box) {
+    pid_ = start(args);
+    ::waitpid(pid_, &status_, WUNTRACED);
+    running_ = WIFSTOPPED(status_);
   }
-
-  ~StoppedMidWrite() {
+  ~StoppedBeforeNaming() {
     if (running_) finish(SIGKILL);
   }
-  StoppedMidWrite(const StoppedMidWrite&) = delete;
-  StoppedMidWrite& operator=(const StoppedMidWrite&) = delete;
+  StoppedBeforeNaming(const StoppedBeforeNaming&) = delete;
+  StoppedBeforeNaming& operator=(const StoppedBeforeNaming&) = delete;
+
+  // Whether the program stopped, rather than ending without naming a file.
+  bool stopped() const { return running_; }
 
   // The pending output as the program holds it open (through /proc, as it may have no name).
   std::optional<fs::path> pending() const {
@@ -455,18 +460,6 @@ class StoppedMidWrite {
   }
 
  private:
-  StoppedMidWrite(const CliSandbox& box, const std::vector<std::string>& args) : box_(box) {
-    pid_ = start(args);
-    running_ = true;
-    while (!pending()) {
-      if (::waitpid(pid_, &status_, WNOHANG) == pid_) {
-        running_ = false;  // ended without being caught
-        return;
-      }
-    }
-    ::kill(pid_, SIGSTOP);
-  }
-
   fs::path fd_folder() const { return fs::path("/proc") / std::to_string(pid_) / "fd"; }
 
   pid_t start(const std::vector<std::string>& args) const {
@@ -479,6 +472,9 @@ class StoppedMidWrite {
       for (const int fd : {0, 1, 2}) ::dup2(null_fd, fd);
       if (::chdir(box_.work().c_str()) != 0) ::_exit(127);
       ::setenv("TMPDIR", box_.temp().c_str(), 1);
+      ::setenv("LD_PRELOAD", VELTRANE_STOP_BEFORE_NAMING, 1);
+      // The sanitizers' runtime asks to be loaded first; here it comes second.
+      ::setenv("ASAN_OPTIONS", "verify_asan_link_order=0", 1);
       ::execv(command.program(), command.argv());
       ::_exit(127);
     }
@@ -491,7 +487,8 @@ class StoppedMidWrite {
   bool running_ = false;
 };
 
-std::string document_near_the_size_limit(const ostrak::Bytes& plaintext) {
+// A chunked document, in chunks of 1 MiB.
+std::string chunked_document(const ostrak::Bytes& plaintext) {
   DocumentRecipe recipe;
   recipe.layout = Layout::Chunked;
   recipe.chunk_size = 1'048'576;
@@ -523,12 +520,12 @@ TEST(CliDecrypt, OtherFileSystemsGetTheWholeOutputAndNothingElse) {
 TEST(CliDecrypt, InterruptedWriteLeavesNoTemporaryFile) {
   const CliSandbox box;
   const ostrak::Bytes plaintext = pattern(3'400'000);
-  box.put("doc.cry", document_near_the_size_limit(plaintext));
+  box.put("doc.cry", chunked_document(plaintext));
 
-  auto run = StoppedMidWrite::catch_one(box, decrypt_args("doc.cry"),
-                                        [&] { fs::remove(box.work() / "report.pdf"); });
-  ASSERT_NE(run, nullptr) << "the write ended before the signal in every attempt";
-  const int status = run->finish(SIGINT);
+  StoppedBeforeNaming run(box, decrypt_args("doc.cry"));
+  ASSERT_TRUE(run.stopped()) << "the program ended without naming its output";
+  ASSERT_TRUE(run.pending());
+  const int status = run.finish(SIGINT);
   EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGINT);
   EXPECT_EQ(box.work_listing(), (std::vector<std::string>{"doc.cry", "report.pdf"}));
   EXPECT_TRUE(testkit::read_file(box.work() / "report.pdf") == as_text(plaintext));
@@ -539,17 +536,18 @@ TEST(CliDecrypt, InterruptedWriteLeavesNoTemporaryFile) {
 TEST(CliDecrypt, ReplacementIsNeverMoreReadableThanThePreviousFile) {
   const CliSandbox box;
   const ostrak::Bytes plaintext = pattern(3'400'000);
-  box.put("doc.cry", document_near_the_size_limit(plaintext));
+  box.put("doc.cry", chunked_document(plaintext));
   constexpr auto kOwnerOnly = fs::perms::owner_read | fs::perms::owner_write;
 
-  auto run = StoppedMidWrite::catch_one(
-      box, decrypt_args("doc.cry", {"-f", "-p", std::string(kPassword)}), [&] {
-        box.put("report.pdf", "owner only");
-        ::chmod((box.work() / "report.pdf").c_str(), 0600);
-      });
-  ASSERT_NE(run, nullptr) << "the write ended before it was seen in every attempt";
-  EXPECT_EQ(fs::status(*run->pending()).permissions(), kOwnerOnly);
-  EXPECT_EQ(run->finish(), 0);
+  box.put("report.pdf", "owner only");
+  ::chmod((box.work() / "report.pdf").c_str(), 0600);
+
+  StoppedBeforeNaming run(box, decrypt_args("doc.cry", {"-f", "-p", std::string(kPassword)}));
+  ASSERT_TRUE(run.stopped()) << "the program ended without naming its output";
+  const auto pending = run.pending();
+  ASSERT_TRUE(pending);
+  EXPECT_EQ(fs::status(*pending).permissions(), kOwnerOnly);
+  EXPECT_EQ(run.finish(), 0);
   EXPECT_EQ(fs::status(box.work() / "report.pdf").permissions(), kOwnerOnly);
   EXPECT_TRUE(testkit::read_file(box.work() / "report.pdf") == as_text(plaintext));
 }
@@ -598,6 +596,15 @@ TEST(CliDecrypt, ANameThatCannotNameAFileWritesNothing) {
   EXPECT_EQ(box.work_listing(), std::vector<std::string>{"doc.cry"});
 }
 
+// A copy of the program beside the sandbox's work folder, for a run as another user: the
+// build may lie where only its owner may enter (a home folder, a folder from mktemp -d).
+std::string program_for_everyone(const CliSandbox& box) {
+  const fs::path copy = box.work().parent_path() / "vizaraze-vizedo";
+  fs::copy_file(testkit::program_path(), copy);
+  fs::permissions(copy, fs::perms(0755));
+  return copy.string();
+}
+
 // Where the folder takes no new file but the output may be written, --force writes it in
 // place; a replaced file keeps its owner and group where the process may keep them.
 TEST(CliDecrypt, ForceWritesInPlaceWhereTheFolderTakesNoNewFile) {
@@ -606,14 +613,14 @@ TEST(CliDecrypt, ForceWritesInPlaceWhereTheFolderTakesNoNewFile) {
   box.put("report.pdf", "old contents");
   ::chmod((box.work() / "report.pdf").c_str(), 0666);
   ::chmod(box.work().parent_path().c_str(), 0711);  // reachable for the unprivileged user
+  const std::string program = program_for_everyone(box);
   ::chmod(box.work().c_str(), 0555);
 
   testkit::ProcessOptions options;
   options.working_dir = box.work();
   options.unprivileged = true;
-  const auto result =
-      testkit::run_process(testkit::program_path(),
-                           decrypt_args("doc.cry", {"-f", "-p", std::string(kPassword)}), options);
+  const auto result = testkit::run_process(
+      program, decrypt_args("doc.cry", {"-f", "-p", std::string(kPassword)}), options);
   ::chmod(box.work().c_str(), 0755);
   EXPECT_EQ(result.status, 0) << result.err;
   EXPECT_TRUE(testkit::read_file(box.work() / "report.pdf") == as_text(small_plaintext()));

@@ -22,11 +22,12 @@ void* operator new(std::size_t size) {
 }
 
 // Replaced with it, so that what one gives the other takes back (sanitizers check the pair).
-void operator delete(void* memory) noexcept {
+// Out of line, so that the compiler, which pairs `new` with its own `delete`, sees no free().
+[[gnu::noinline]] void operator delete(void* memory) noexcept {
   std::free(memory);
 }
 
-void operator delete(void* memory, std::size_t) noexcept {
+[[gnu::noinline]] void operator delete(void* memory, std::size_t) noexcept {
   std::free(memory);
 }
 
@@ -48,11 +49,15 @@ TEST(InternalFaultDeathTest, UncaughtExceptionEndsWith101) {
               "^internal error: broken invariant\n$");
 }
 
+[[noreturn]] void fail_to_allocate() {
+  throw std::bad_alloc();
+}
+
 // The report itself must not allocate: after a failed allocation the next one fails too.
 void run_out_of_memory() noexcept {
   veltrane::platform::report_internal_faults();
   refuse_allocations = true;
-  throw std::bad_alloc();
+  fail_to_allocate();
 }
 
 TEST(InternalFaultDeathTest, OutOfMemoryIsReportedWithoutAllocating) {

@@ -18,9 +18,11 @@ const std::filesystem::path kSuite =
 
 TEST(JsonConformance, ParsingSuiteWrappedAsSkippedValue) {
   if (!std::filesystem::is_directory(kSuite)) {
-    // A developer's checkout may lack the suite; continuous integration must have it.
+    // A developer's checkout may lack the suite; continuous integration and test.sh must have it.
     const char* ci = std::getenv("CI");
-    if (ci != nullptr && std::string_view(ci) == "true") FAIL() << "suite not found at " << kSuite;
+    const bool required = (ci != nullptr && std::string_view(ci) == "true") ||
+                          std::getenv("VELTRANE_REQUIRE_PEER_SUITES") != nullptr;
+    if (required) FAIL() << "suite not found at " << kSuite;
     GTEST_SKIP() << "suite not found at " << kSuite;
   }
   std::vector<std::string> wrong;

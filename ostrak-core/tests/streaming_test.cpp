@@ -478,28 +478,48 @@ bool holds_the_pattern(const std::filesystem::path& path, std::uint64_t size) {
   return true;
 }
 
-TEST(StreamingMemory, PeakDoesNotGrowWithTheDocument) {
+constexpr long kCeilingKib = 16 * 1024;
+
+// Decrypts a streaming document of `size` bytes in the driver, checks its output and ceiling,
+// and sets `peak_kib` to the driver's peak.
+void check_peak(std::uint64_t size, long& peak_kib) {
+  SCOPED_TRACE(testing::Message() << size << " bytes");
+  testkit::ScratchDir dir;
+  testkit::write_streaming_document(dir / "big.cry", streaming_spec(Cipher::AesGcm), size,
+                                    testkit::pattern_fill);
+  const DriverRun run = run_driver({(dir / "big.cry").string(), (dir / "out").string(),
+                                    std::to_string(size), testkit::base64_encode(test_key())});
+  ASSERT_TRUE(WIFEXITED(run.status) && WEXITSTATUS(run.status) == 0) << run.status;
+  EXPECT_TRUE(holds_the_pattern(dir / "out", size));
+  EXPECT_LT(run.peak_kib, kCeilingKib);
+  testing::Test::RecordProperty("peak_kib_" + std::to_string(size >> 20) + "_mib",
+                                std::to_string(run.peak_kib));
+  peak_kib = run.peak_kib;
+}
+
+constexpr std::uint64_t kSmallDocument = std::uint64_t{64} << 20;
+
+// One row per document size, so that the sizes run side by side. Each stays under the
+// ceiling; the large one also against the small one: sixteen times the document adds no more
+// than a little bookkeeping.
+class PeakDoesNotGrowWithTheDocument : public testing::TestWithParam<std::uint64_t> {};
+
+TEST_P(PeakDoesNotGrowWithTheDocument, StaysUnderTheCeiling) {
 #if defined(__SANITIZE_ADDRESS__)
   GTEST_SKIP() << "the sanitizer's own memory hides the decryptor's";
 #endif
-  constexpr long kCeilingKib = 16 * 1024;
-  std::vector<long> peaks;
-  for (const std::uint64_t size : {std::uint64_t{64} << 20, std::uint64_t{1} << 30}) {
-    SCOPED_TRACE(testing::Message() << size << " bytes");
-    testkit::ScratchDir dir;
-    testkit::write_streaming_document(dir / "big.cry", streaming_spec(Cipher::AesGcm), size,
-                                      testkit::pattern_fill);
-    const DriverRun run = run_driver({(dir / "big.cry").string(), (dir / "out").string(),
-                                      std::to_string(size), testkit::base64_encode(test_key())});
-    ASSERT_TRUE(WIFEXITED(run.status) && WEXITSTATUS(run.status) == 0) << run.status;
-    EXPECT_TRUE(holds_the_pattern(dir / "out", size));
-    EXPECT_LT(run.peak_kib, kCeilingKib);
-    RecordProperty("peak_kib_" + std::to_string(size >> 20) + "_mib", std::to_string(run.peak_kib));
-    peaks.push_back(run.peak_kib);
-  }
-  // Sixteen times the document adds no more than a little bookkeeping.
-  EXPECT_LE(peaks[1], peaks[0] + 512) << peaks[0] << " KiB against " << peaks[1] << " KiB";
+  const std::uint64_t size = GetParam();
+  long peak = 0;
+  ASSERT_NO_FATAL_FAILURE(check_peak(size, peak));
+  if (size == kSmallDocument) return;
+  long small_peak = 0;
+  ASSERT_NO_FATAL_FAILURE(check_peak(kSmallDocument, small_peak));
+  EXPECT_LE(peak, small_peak + 512) << small_peak << " KiB against " << peak << " KiB";
 }
+
+INSTANTIATE_TEST_SUITE_P(StreamingMemory, PeakDoesNotGrowWithTheDocument,
+                         testing::Values(kSmallDocument, std::uint64_t{1} << 30),
+                         [](const auto& info) { return std::to_string(info.param >> 20) + "MiB"; });
 
 }  // namespace
 }  // namespace ostrak

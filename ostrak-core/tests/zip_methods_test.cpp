@@ -4,7 +4,6 @@
 #include <sys/mman.h>
 
 #include <cstring>
-#include <functional>
 
 #include "ostrak/zip.hpp"
 #include "zip/codec.hpp"
@@ -73,43 +72,52 @@ std::uint16_t first_method(const std::string& archive) {
   return static_cast<std::uint8_t>(archive[8]) | static_cast<std::uint8_t>(archive[9]) << 8;
 }
 
-TEST(ZipMethods, DecodeEveryMethod) {
-  struct Case {
-    std::string label;
-    std::uint16_t method;
-    std::function<std::string()> make;
-  };
-  const Case cases[] = {
-      {"stored", 0, [] { return python_archive("ZIP_STORED"); }},
-      {"deflate", 8, [] { return python_archive("ZIP_DEFLATED"); }},
-      {"deflate64", 9, [] { return seven_zip_archive("Deflate64 -mx=9"); }},
-      {"bzip2", 12, [] { return python_archive("ZIP_BZIP2"); }},
-      {"lzma with end marker", 14, [] { return python_archive("ZIP_LZMA"); }},
-      {"lzma without end marker", 14, [] { return seven_zip_archive("LZMA:eos=off"); }},
-      {"zstandard", 93, [] { return tool_archive("zstd -q -c -19", 93); }},
-      {"xz", 95, [] { return tool_archive("xz -c -9", 95); }},
-      {"zip64 records", 93, [] { return tool_archive("zstd -q -c", 93, true); }},
-      {"zstandard in two frames with a skippable one between", 93,
-       [] { return joined_archive("zstd -q -c", 93, skippable_frame("index")); }},
-      {"zstandard after a skippable frame", 93,
-       [] {
-         return archive_of(skippable_frame("") + ziptest::compress_with("zstd -q -c", payload()),
-                           93);
-       }},
-      {"xz in two streams with padding between", 95,
-       [] { return joined_archive("xz -c", 95, std::string(4, '\0')); }},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.label);
-    testkit::ScratchDir scratch;
-    const std::string archive = c.make();
-    ASSERT_EQ(first_method(archive), c.method);
-    testkit::write_file(scratch / "in.zip", archive);
-    const auto extracted = ostrak::extract_document_from_zip(scratch / "in.zip", scratch.path());
-    ASSERT_TRUE(extracted.has_value()) << debug_string(extracted.error());
-    EXPECT_TRUE(testkit::read_file(*extracted) == payload());
-  }
+// One method of DecodeEveryMethod: the archive holding the payload compressed with it.
+struct MethodCase {
+  const char* name;
+  std::uint16_t method;
+  std::string (*make)();
+};
+
+const MethodCase kMethodCases[] = {
+    {"Stored", 0, [] { return python_archive("ZIP_STORED"); }},
+    {"Deflate", 8, [] { return python_archive("ZIP_DEFLATED"); }},
+    {"Deflate64", 9, [] { return seven_zip_archive("Deflate64 -mx=9"); }},
+    {"Bzip2", 12, [] { return python_archive("ZIP_BZIP2"); }},
+    {"LzmaWithEndMarker", 14, [] { return python_archive("ZIP_LZMA"); }},
+    {"LzmaWithoutEndMarker", 14, [] { return seven_zip_archive("LZMA:eos=off"); }},
+    {"Zstandard", 93, [] { return tool_archive("zstd -q -c -19", 93); }},
+    {"Xz", 95, [] { return tool_archive("xz -c -9", 95); }},
+    {"Zip64Records", 93, [] { return tool_archive("zstd -q -c", 93, true); }},
+    {"ZstandardInTwoFramesWithASkippableOneBetween", 93,
+     [] { return joined_archive("zstd -q -c", 93, skippable_frame("index")); }},
+    {"ZstandardAfterASkippableFrame", 93,
+     [] {
+       return archive_of(skippable_frame("") + ziptest::compress_with("zstd -q -c", payload()), 93);
+     }},
+    {"XzInTwoStreamsWithPaddingBetween", 95,
+     [] { return joined_archive("xz -c", 95, std::string(4, '\0')); }},
+};
+
+void PrintTo(const MethodCase& c, std::ostream* out) {
+  *out << c.name;
 }
+
+class DecodeEveryMethod : public testing::TestWithParam<MethodCase> {};
+
+TEST_P(DecodeEveryMethod, ExtractsThePayload) {
+  const MethodCase& c = GetParam();
+  testkit::ScratchDir scratch;
+  const std::string archive = c.make();
+  ASSERT_EQ(first_method(archive), c.method);
+  testkit::write_file(scratch / "in.zip", archive);
+  const auto extracted = ostrak::extract_document_from_zip(scratch / "in.zip", scratch.path());
+  ASSERT_TRUE(extracted.has_value()) << debug_string(extracted.error());
+  EXPECT_TRUE(testkit::read_file(*extracted) == payload());
+}
+
+INSTANTIATE_TEST_SUITE_P(ZipMethods, DecodeEveryMethod, testing::ValuesIn(kMethodCases),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // A Python-made LZMA entry whose properties ask for `dictionary_size`, declaring
 // `declared_size` and, as Python marks it, ending with an end marker.

@@ -12,8 +12,8 @@ namespace veltrane::cli {
 
 struct DecryptArgs {
   std::string input;
-  std::optional<std::string> output;
-  std::optional<ostrak::SecretText> password;
+  std::optional<std::string> output{};
+  std::optional<ostrak::SecretText> password{};
   bool force = false;
   bool verbose = false;
 

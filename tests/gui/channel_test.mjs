@@ -7,6 +7,7 @@ import { test } from 'node:test';
 import { makeDocument, PASSWORD } from './support/fixtures.mjs';
 import { openApp, sandboxFor, useDesktop } from './support/harness.mjs';
 import { invoke } from './support/page.mjs';
+import { mustRun, waitFor } from './support/processes.mjs';
 import { listFolder } from './support/sandbox.mjs';
 
 const on = useDesktop();
@@ -77,23 +78,33 @@ test('a command name is matched exactly: other cases and trailing spaces are not
   assert.deepEqual(await listFolder(sandbox.files), ['report.cry']);
 });
 
-test('two slow commands at once are both answered, the faster first', async (t) => {
+// The large call opens a named pipe, which holds it until the test opens the other end,
+// however fast or slow the machine: the small call must be answered meanwhile.
+test('two slow commands at once are both answered, the small one not held until the large one ends', async (t) => {
   const sandbox = await sandboxFor(t);
-  const slow = await makeDocument(sandbox.files, 'large.cry', { fileName: 'large.bin', streamingMib: 256, kdf: 'argon2id' });
-  const fast = await makeDocument(sandbox.files, 'small.cry', { fileName: 'small.txt', plaintext: PLAINTEXT });
+  const large = path.join(sandbox.files, 'large.cry');
+  await mustRun('mkfifo', [large]);
+  const small = await makeDocument(sandbox.files, 'small.cry', { fileName: 'small.txt', plaintext: PLAINTEXT });
   const run = await openApp(on.desktop, sandbox);
-  const answers = await run.session.executeAsync(
-    `const [slow, fast, password, done] = arguments;
-     const order = [];
-     const decrypt = (name, filePath) => window.daride.invoke('decrypt_file', { filePath, password, outputPath: null })
-       .then((result) => order.push({ name, success: result.success }), (error) => order.push({ name, error: String(error) }));
-     Promise.all([decrypt('slow', slow), decrypt('fast', fast)]).then(() => done(order));`,
-    [slow.path, fast.path, PASSWORD],
-    60000,
+  await run.session.execute(
+    `const [large, password] = arguments;
+     window.__large = null;
+     window.daride.invoke('decrypt_file', { filePath: large, password, outputPath: null })
+       .then((result) => { window.__large = { success: result.success }; }, (error) => { window.__large = { error: String(error) }; });`,
+    [large, PASSWORD],
   );
-  assert.deepEqual(answers, [
-    { name: 'fast', success: true },
-    { name: 'slow', success: true },
-  ]);
-  assert.deepEqual(await listFolder(sandbox.files), ['large.bin', 'large.cry', 'small.cry', 'small.txt']);
+  const answer = await invoke(run.session, 'decrypt_file', { filePath: small.path, password: PASSWORD, outputPath: null });
+  assert.equal(answer.resolved, true, answer.value);
+  assert.equal(answer.value.success, true, JSON.stringify(answer.value));
+  assert.equal(await run.session.execute('return window.__large'), null, 'the large call ended before it was let go');
+
+  // Opening the other end without waiting succeeds only while the large call waits on it.
+  const pipe = await waitFor(() => fs.open(large, fs.constants.O_WRONLY | fs.constants.O_NONBLOCK), {
+    what: 'the large call to open its pipe',
+  });
+  await pipe.close();
+  // A pipe is no document: the large call answers with its failure, and writes nothing.
+  const largeAnswer = await waitFor(() => run.session.execute('return window.__large'), { what: 'the large call to answer' });
+  assert.deepEqual(largeAnswer, { success: false });
+  assert.deepEqual(await listFolder(sandbox.files), ['large.cry', 'small.cry', 'small.txt']);
 });

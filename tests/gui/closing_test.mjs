@@ -31,20 +31,21 @@ async function linkedDocument(sandbox) {
   return document;
 }
 
-// Whether process `pid` has a file under `folder` open: the decryption reads the document and
-// writes its output there.
-async function hasFileOpenUnder(pid, folder) {
+// Whether process `pid` writes a file under `folder`: one open there other than `input`, the
+// document it reads. Only an output in progress shows that the decryption has started.
+async function writesUnder(pid, folder, input) {
   const fdFolder = `/proc/${pid}/fd`;
   for (const fd of await fs.readdir(fdFolder)) {
     const target = await fs.readlink(path.join(fdFolder, fd)).catch(() => '');
-    if (target.startsWith(folder + path.sep)) return true;
+    if (target.startsWith(folder + path.sep) && target !== input) return true;
   }
   return false;
 }
 
 async function closeDuringDecryption(run, sandbox, { screenshot } = {}) {
   const pid = await run.pid();
-  await waitFor(() => hasFileOpenUnder(pid, sandbox.files), { intervalMs: 5, what: 'the decryption to start' });
+  const input = path.join(sandbox.files, 'archive.cry');
+  await waitFor(() => writesUnder(pid, sandbox.files, input), { intervalMs: 5, what: 'the output to be written' });
   if (screenshot) await screenshotWindow(run, screenshot, { moving: true });
   assert.equal(await run.closeWindow(), 0);
   assert.deepEqual(await listFolder(sandbox.files), ['archive.cry']);

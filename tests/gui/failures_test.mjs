@@ -7,7 +7,7 @@ import { test } from 'node:test';
 import { dropOntoWindow } from './support/drag_and_drop.mjs';
 import { makeDocument, PASSWORD, sha256File } from './support/fixtures.mjs';
 import { openApp, sandboxFor, useDesktop } from './support/harness.mjs';
-import { button, clickButton, clickButtonUntil, pageText, passwordValue, typePassword, waitForText } from './support/page.mjs';
+import { button, clickButton, pageText, passwordValue, typePassword, waitForText } from './support/page.mjs';
 import { listFolder } from './support/sandbox.mjs';
 import { screenshotWindow } from './support/screenshots.mjs';
 
@@ -20,11 +20,26 @@ async function buttonsShown(session) {
   return buttons.filter((text) => !['×'].includes(text));
 }
 
+// The error box's message and the native detail under it.
+function errorBox(session) {
+  return session.execute(
+    `const box = document.querySelector('[role=alert]');
+     return box && { message: box.querySelector('.message-text')?.innerText.trim() ?? null,
+                     detail: box.querySelector('.message-details')?.innerText.trim() ?? null };`,
+  );
+}
+
 test('a wrong password shows the native detail, empties the field and leaves no file', async (t) => {
-  for (const layout of [{ name: 'one-shot' }, { name: 'streaming', streamingMib: 3 }]) {
+  // The native detail under the page's own "Decryption failed": a streaming document's chunk
+  // that does not open says so in the same words.
+  const layouts = [
+    { name: 'one-shot', options: {}, detail: 'Invalid password' },
+    { name: 'streaming', options: { streamingMib: 3 }, detail: 'Decryption failed' },
+  ];
+  for (const layout of layouts) {
     await t.test(layout.name, async (t) => {
       const sandbox = await sandboxFor(t);
-      const document = await makeDocument(sandbox.files, 'secret.cry', { fileName: 'secret.txt', plaintext: 'x', ...layout });
+      const document = await makeDocument(sandbox.files, 'secret.cry', { fileName: 'secret.txt', plaintext: 'x', ...layout.options });
       const run = await openApp(on.desktop, sandbox);
       const { session } = run;
       await dropOntoWindow(on.desktop, run, [document.path]);
@@ -32,11 +47,10 @@ test('a wrong password shows the native detail, empties the field and leaves no 
       await typePassword(session, 'not the password');
       await clickButton(run, 'Decrypt File');
       await waitForText(session, 'Decryption failed');
-      const shown = await pageText(session);
-      assert.match(shown, layout.streamingMib ? /Decryption failed[\s\S]*Decryption failed/ : /Invalid password/);
+      assert.deepEqual(await errorBox(session), { message: 'Decryption failed', detail: layout.detail });
       assert.equal(await passwordValue(session), '');
       assert.equal(await (await button(session, 'Decrypt File')).enabled(), false);
-      if (!layout.streamingMib) await screenshotWindow(run, '05-wrong-password');
+      if (layout.name === 'one-shot') await screenshotWindow(run, '05-wrong-password');
       assert.deepEqual(await listFolder(sandbox.files), ['secret.cry']);
 
       // The same file again, with the right password this time.
@@ -94,7 +108,8 @@ test('documents the window cannot decrypt block the road until the box is closed
       assert.equal(await session.execute("return document.querySelector('#password')"), null);
       if (row.screenshot) await screenshotWindow(run, row.screenshot);
 
-      await clickButtonUntil(run, 'Dismiss', () => waitForText(session, 'Decrypt File', 10000));
+      await clickButton(run, 'Dismiss');
+      await waitForText(session, 'Decrypt File');
       assert.ok(!(await pageText(session)).includes(row.message));
       assert.equal(await (await button(session, 'Decrypt File')).enabled(), false);
       await clickButton(run, 'Cancel');

@@ -725,14 +725,21 @@ TEST_F(DecryptFile, AProcessEndedMidwayLeavesNoFileBehind) {
     veltrane::gui::decrypt_file(input.string(), std::string(kPassword), {});
     ::_exit(0);
   }
+  // Until the output is seen in progress, or the call has ended, or a minute has gone by.
+  int status = 0;
+  bool ended = false;
+  bool writing = false;
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-  while (!writes_into(child, folder(), input) && std::chrono::steady_clock::now() < deadline) {
+  while (!(writing = writes_into(child, folder(), input)) &&
+         !(ended = ::waitpid(child, &status, WNOHANG) == child) &&
+         std::chrono::steady_clock::now() < deadline) {
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
   ::kill(child, SIGKILL);
-  int status = 0;
-  ::waitpid(child, &status, 0);
-  ASSERT_TRUE(WIFSIGNALED(status)) << "the call ended before it was seen writing";
+  if (!ended) ::waitpid(child, &status, 0);
+  ASSERT_TRUE(writing) << (ended ? "the call ended" : "a minute went by")
+                       << " before it was seen writing";
+  EXPECT_TRUE(WIFSIGNALED(status));
   EXPECT_EQ(listing(folder()), std::vector<std::string>{"doc.cry"});
 }
 

@@ -10,7 +10,7 @@ import { startFileManager } from './support/desktop_services.mjs';
 import { dropOntoWindow } from './support/drag_and_drop.mjs';
 import { makeDocument, PASSWORD } from './support/fixtures.mjs';
 import { openApp, sandboxFor, useDesktop } from './support/harness.mjs';
-import { clickButton, clickButtonUntil, pageText, typePassword, waitForNoText, waitForText } from './support/page.mjs';
+import { clickButton, pageText, typePassword, waitForNoText, waitForText } from './support/page.mjs';
 import { waitFor } from './support/processes.mjs';
 import { screenshotWindow } from './support/screenshots.mjs';
 import { startUpdateServer } from './support/update_server.mjs';
@@ -78,7 +78,8 @@ test('a red box with a 20,000-character detail keeps its × and the buttons in r
       await dropOntoWindow(on.desktop, run, [file]);
       await waitForText(session, 'File Information');
       await typePassword(session, PASSWORD);
-      await clickButtonUntil(run, 'Decrypt File', () => waitForText(session, 'Decryption failed', 10000));
+      await clickButton(run, 'Decrypt File');
+      await waitForText(session, 'Decryption failed', 10000);
       await waitForText(session, 'Unsupported KDF algorithm: PBKDF2PBKDF2');
       await typePassword(session, PASSWORD);
 
@@ -92,7 +93,8 @@ test('a red box with a 20,000-character detail keeps its × and the buttons in r
       assert.deepEqual(layout.reachable, [true, true], 'Cancel and Decrypt File are not covered');
       await screenshotWindow(run, `20-long-detail${size ? `-${size.width}` : ''}`);
 
-      await clickButtonUntil(run, 'Dismiss', () => waitForNoText(session, 'Unsupported KDF algorithm', 10000));
+      await clickButton(run, 'Dismiss');
+      await waitForNoText(session, 'Unsupported KDF algorithm', 10000);
     });
   }
 });
@@ -126,7 +128,8 @@ test('a file in a folder whose name is not UTF-8 is dropped, decrypted there and
   await waitForText(session, 'File Information');
   await waitForText(session, `${path.basename(sandbox.files)}/caf\\xE9`);
   await typePassword(session, PASSWORD);
-  await clickButtonUntil(run, 'Decrypt File', () => waitForText(session, 'Decryption successful', 10000));
+  await clickButton(run, 'Decrypt File');
+  await waitForText(session, 'Decryption successful', 10000);
   await screenshotWindow(run, '22-folder-not-utf8');
 
   const written = await fs.readFile(Buffer.concat([folder, Buffer.from('/secret.txt')]), 'utf8');

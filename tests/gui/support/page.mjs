@@ -59,60 +59,60 @@ export function button(session, name) {
   return session.find('xpath', buttonPath(name));
 }
 
-// The middle of the element at `xpath` in the page, once it stands still (a box that slides in
-// moves under the pointer), or null.
+// The element at `xpath` in the page, in a script run there.
+const ELEMENT_AT = 'document.evaluate(xpath, document, null, XPathResult.FIRST_ORDERED_NODE_TYPE, null).singleNodeValue';
+
+// The middle of the element at `xpath` in the page, once it stands still, or null. A box that
+// slides in moves under the pointer, and on a busy machine its animation may not advance
+// between two looks: every animation that ends is let end first.
 function steadyMiddle(session, xpath) {
   return session.executeAsync(
     `const [xpath, done] = arguments;
      const place = () => {
-       const element = document.evaluate(xpath, document, null, XPathResult.FIRST_ORDERED_NODE_TYPE, null).singleNodeValue;
+       const element = ${ELEMENT_AT};
        return element && element.getBoundingClientRect();
      };
-     const first = place();
-     setTimeout(() => {
-       const second = place();
-       const still = first && second && JSON.stringify(first) === JSON.stringify(second);
-       done(still ? { x: second.x + second.width / 2, y: second.y + second.height / 2 } : null);
-     }, 100);`,
+     const ending = document.getAnimations().filter((animation) => animation.effect?.getComputedTiming().endTime !== Infinity);
+     Promise.all(ending.map((animation) => animation.finished.catch(() => {}))).then(() => {
+       const first = place();
+       setTimeout(() => {
+         const second = place();
+         const still = first && second && JSON.stringify(first) === JSON.stringify(second);
+         done(still ? { x: second.x + second.width / 2, y: second.y + second.height / 2 } : null);
+       }, 100);
+     });`,
     [xpath],
   );
 }
 
 // Clicks a button with the real pointer, as a hand would. (The page fills the window, so a place
 // in the page is the same place in the window.) The pointer arrives first and the press waits
-// until the page has seen it arrive and drawn a frame since: WebKit hands the page one pointer
-// event at a time, and on a busy machine a press sent on the heels of a move can sit behind it
-// for seconds, as a hand that clicks before the screen has caught up also finds.
+// until the page has seen it over the button and drawn a frame since: WebKit hands the page one
+// pointer event at a time, and on a busy machine a press sent on the heels of a move can sit
+// behind it for seconds, as a hand that clicks before the screen has caught up also finds.
 export async function clickButton(run, name) {
-  const middle = await waitFor(() => steadyMiddle(run.session, buttonPath(name)), { what: `a button "${name}"` });
+  const xpath = buttonPath(name);
+  const middle = await waitFor(() => steadyMiddle(run.session, xpath), { what: `a button "${name}"` });
   const window = await run.desktop.windowGeometry(await run.window());
   const at = (value) => String(Math.round(value));
   const [x, y] = [window.x + middle.x, window.y + middle.y];
   await run.session.execute(
-    `window.__pointerArrived = false;
-     document.addEventListener('mousemove', () => requestAnimationFrame(() => { window.__pointerArrived = true; }), { once: true });`,
+    `const [xpath] = arguments;
+     const target = ${ELEMENT_AT};
+     window.__pointerOver = false;
+     window.__pointerWatch?.abort();
+     window.__pointerWatch = new AbortController();
+     document.addEventListener('mousemove', (event) => {
+       const over = target.contains(event.target);
+       requestAnimationFrame(() => { window.__pointerOver = over; });
+     }, { signal: window.__pointerWatch.signal });`,
+    [xpath],
   );
   await run.desktop.xdotool(['mousemove', at(x - 3), at(y)]);
   await run.desktop.xdotool(['mousemove', at(x), at(y)]);
-  await waitFor(() => run.session.execute('return window.__pointerArrived'), { what: `the pointer over "${name}"` });
+  await waitFor(() => run.session.execute('return window.__pointerOver'), { what: `the pointer over "${name}"` });
+  await run.session.execute('window.__pointerWatch.abort()');
   await run.desktop.xdotool(['click', '1']);
-}
-
-// Clicks until `reacted` (a wait that throws when the page has not changed) succeeds, at most
-// `attempts` times. On a heavily loaded machine the web view can hold a click that follows a
-// quick refusal for many seconds; a person whose click seems ignored clicks again.
-export async function clickButtonUntil(run, name, reacted, attempts = 3) {
-  for (let attempt = 1; ; ++attempt) {
-    // A held click may land while the next attempt looks for the button; then it is gone.
-    await clickButton(run, name).catch((error) => {
-      if (attempt === 1) throw error;
-    });
-    try {
-      return await reacted();
-    } catch (error) {
-      if (attempt === attempts) throw error;
-    }
-  }
 }
 
 export async function typePassword(session, text) {
