@@ -50,7 +50,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 // A NUL that begins no escape is kept, so the text still names no file.
 TEST(PathFromText, KeepsANulThatBeginsNoEscape) {
-  for (const std::string text :
+  for (const std::string& text :
        {"a\0"s, "a\0E"s, "a\0e9"s, "a\07F"s, "a\0G0"s, "/\0etc/hostname"s}) {
     EXPECT_EQ(path_from_text(text), text) << testing::PrintToString(text);
   }
