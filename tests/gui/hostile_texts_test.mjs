@@ -79,6 +79,8 @@ test('a red box with a 20,000-character detail keeps its × and the buttons in r
       await dropOntoWindow(on.desktop, run, [file]);
       await waitForText(session, 'File Information');
       await typePassword(session, PASSWORD);
+      // The card is far taller than the window: scroll down to the buttons, as a person would.
+      await session.execute("document.querySelector('.actions').scrollIntoView({ block: 'nearest' })");
       await clickButtonUntil(run, 'Decrypt File', () => waitForText(session, 'Decryption failed', 10000));
       await waitForText(session, 'Unsupported KDF algorithm: PBKDF2PBKDF2');
       await typePassword(session, PASSWORD);
