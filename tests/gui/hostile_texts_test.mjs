@@ -6,6 +6,7 @@ import fs from 'node:fs/promises';
 import path from 'node:path';
 import { test } from 'node:test';
 import { pathToFileURL } from 'node:url';
+import { SMALLEST_WINDOW } from './support/app.mjs';
 import { startFileManager } from './support/desktop_services.mjs';
 import { dropOntoWindow } from './support/drag_and_drop.mjs';
 import { makeDocument, PASSWORD } from './support/fixtures.mjs';
@@ -68,7 +69,7 @@ function layoutOfBox(session, buttons) {
 }
 
 test('a red box with a 20,000-character detail keeps its × and the buttons in reach', async (t) => {
-  for (const size of [null, { width: 420, height: 560 }]) {
+  for (const size of [null, SMALLEST_WINDOW]) {
     await t.test(size ? `at ${size.width} × ${size.height} px` : 'at the window size', async (t) => {
       const sandbox = await sandboxFor(t);
       const file = await documentWithLongAlgorithm(sandbox.files);
@@ -78,6 +79,8 @@ test('a red box with a 20,000-character detail keeps its × and the buttons in r
       await dropOntoWindow(on.desktop, run, [file]);
       await waitForText(session, 'File Information');
       await typePassword(session, PASSWORD);
+      // The card is far taller than the window: scroll down to the buttons, as a person would.
+      await session.execute("document.querySelector('.actions').scrollIntoView({ block: 'nearest' })");
       await clickButton(run, 'Decrypt File');
       await waitForText(session, 'Decryption failed', 10000);
       await waitForText(session, 'Unsupported KDF algorithm: PBKDF2PBKDF2');

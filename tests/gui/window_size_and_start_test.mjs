@@ -4,6 +4,7 @@ import assert from 'node:assert/strict';
 import fs from 'node:fs/promises';
 import path from 'node:path';
 import { test } from 'node:test';
+import { SMALLEST_WINDOW } from './support/app.mjs';
 import { makeDocument, PASSWORD } from './support/fixtures.mjs';
 import { dropOntoWindow } from './support/drag_and_drop.mjs';
 import { openApp, sandboxFor, useDesktop } from './support/harness.mjs';
@@ -16,7 +17,6 @@ const on = useDesktop();
 
 const PAGE_BLUE = '#547794';
 const TOOLKIT_GREY = '#F6F5F4';
-const MINIMUM = { width: 600, height: 600 };
 
 // { '#RRGGBB': pixels } of a picture.
 async function colourCounts(file) {
@@ -107,11 +107,11 @@ test('the window keeps to a smallest size at which the layout holds in every lan
   const window = await run.window();
 
   const hints = await mustRun(helper('gui-size-hints'), [window], { env: on.desktop.env });
-  assert.equal(hints.trim(), `${MINIMUM.width} ${MINIMUM.height}`, 'the smallest size asked of the window manager');
+  assert.equal(hints.trim(), `${SMALLEST_WINDOW.width} ${SMALLEST_WINDOW.height}`, 'the smallest size asked of the window manager');
 
-  await on.desktop.xdotool(['windowsize', '--sync', window, String(MINIMUM.width), String(MINIMUM.height)]);
+  await on.desktop.xdotool(['windowsize', '--sync', window, String(SMALLEST_WINDOW.width), String(SMALLEST_WINDOW.height)]);
   await waitFor(
-    () => session.execute('return innerWidth === arguments[0] && innerHeight === arguments[1]', [MINIMUM.width, MINIMUM.height]),
+    () => session.execute('return innerWidth === arguments[0] && innerHeight === arguments[1]', [SMALLEST_WINDOW.width, SMALLEST_WINDOW.height]),
     { what: 'the page to take the smallest size' },
   );
   await waitForText(session, 'Browse Files');

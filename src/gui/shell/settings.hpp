@@ -11,7 +11,9 @@ struct WindowSettings {
   std::string_view page;  // the path of the main page among the embedded files
   int width;              // logical pixels
   int height;
-  int min_width;  // the smallest size at which the page's layout still holds
+  // The smallest size at which the page's layout still holds in every language, a failure box
+  // included: at 600 px wide the card with a wrong-password box below it needs 630 px.
+  int min_width;
   int min_height;
   std::string_view background;  // shown until the page paints: the page's own middle blue
 };
@@ -36,7 +38,7 @@ inline constexpr AppSettings kAppSettings = {
                .width = 800,
                .height = 750,
                .min_width = 600,
-               .min_height = 600,
+               .min_height = 640,
                .background = "#547794"},
 };
 

@@ -7,6 +7,8 @@ import { waitFor } from './processes.mjs';
 import { WebDriver } from './webdriver.mjs';
 
 export const WINDOW_TITLE = 'Veltrane Daride';
+// The smallest size the window keeps to: the card with a failure box below it fits unscrolled.
+export const SMALLEST_WINDOW = { width: 600, height: 640 };
 const CLOSED_UPDATE_URL = 'http://127.0.0.1:1/api/versions.php';
 const TITLE_PATTERN = `^${WINDOW_TITLE}$`;
 
