@@ -3,9 +3,12 @@
 // until VELTRANE_TEST_FAULTS names faults, separated by commas:
 //   no-unnamed-files  opening with O_TMPFILE fails with EOPNOTSUPP, as on vfat, exfat, NFS, SMB
 //   folder-sync       fsync of a folder fails with EIO, as some network file systems answer
+//   slow-disk         each write of 64 KiB or more to a file takes 20 ms longer, as on a slow USB
+//                     stick, so that a test can end a long decryption in its middle on any machine
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
+#include <sys/types.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -75,6 +78,16 @@ int fsync(int descriptor) {
     return -1;
   }
   return static_cast<int>(::syscall(SYS_fsync, descriptor));
+}
+
+ssize_t write(int descriptor, const void* bytes, size_t count) {
+  constexpr size_t kSlowWrite = 64 * 1024;
+  struct stat status {};
+  if (count >= kSlowWrite && fault_named("slow-disk") && ::fstat(descriptor, &status) == 0 &&
+      S_ISREG(status.st_mode)) {
+    ::usleep(20'000);
+  }
+  return ::syscall(SYS_write, descriptor, bytes, count);
 }
 
 }  // extern "C"

@@ -9,14 +9,17 @@ import { dropOntoWindow } from './support/drag_and_drop.mjs';
 import { makeDocument, PASSWORD } from './support/fixtures.mjs';
 import { openApp, sandboxFor, useDesktop } from './support/harness.mjs';
 import { clickButton, typePassword, waitForText } from './support/page.mjs';
+import { FAULT_SHIM } from './support/paths.mjs';
 import { waitFor } from './support/processes.mjs';
 import { listFolder } from './support/sandbox.mjs';
 import { screenshotWindow } from './support/screenshots.mjs';
 
 const on = useDesktop();
 
-// One large document for the file, linked into each test's folder: its decryption lasts long
-// enough to close the window in the middle of it.
+// One large document for the file, linked into each test's folder, written to a disk that the
+// fault shim makes slow: its decryption lasts long enough, on any machine, to close the window
+// in the middle of it.
+const SLOW_DISK = { env: { LD_PRELOAD: FAULT_SHIM, VELTRANE_TEST_FAULTS: 'slow-disk' } };
 let fixtureFolder;
 let largeDocument;
 before(async () => {
@@ -54,7 +57,7 @@ async function closeDuringDecryption(run, sandbox, { screenshot } = {}) {
 test('closing the window during a decrypt_file call exits 0 and leaves nothing behind', async (t) => {
   const sandbox = await sandboxFor(t);
   const document = await linkedDocument(sandbox);
-  const run = await openApp(on.desktop, sandbox);
+  const run = await openApp(on.desktop, sandbox, SLOW_DISK);
   await run.session.execute(
     "window.daride.invoke('decrypt_file', { filePath: arguments[0], password: arguments[1], outputPath: null })",
     [document, PASSWORD],
@@ -65,7 +68,7 @@ test('closing the window during a decrypt_file call exits 0 and leaves nothing b
 test('closing the window while the page decrypts exits 0 and leaves nothing behind', async (t) => {
   const sandbox = await sandboxFor(t);
   const document = await linkedDocument(sandbox);
-  const run = await openApp(on.desktop, sandbox);
+  const run = await openApp(on.desktop, sandbox, SLOW_DISK);
   const { session } = run;
   await dropOntoWindow(on.desktop, run, [document]);
   await waitForText(session, 'Yes (1024 chunks)');

@@ -1,7 +1,8 @@
 // Ending the program while it decrypts onto a file system without unnamed files (vfat, exfat,
 // NFS, SMB), where the output is written under a hidden name until it is whole: closing the
 // window, SIGTERM (a logout) and SIGHUP remove that file, and nothing is left but the input.
-// The fault shim plays the file system by refusing O_TMPFILE.
+// The fault shim plays the file system by refusing O_TMPFILE, and a slow disk, so that the
+// decryption is still running when the program is told to end.
 import assert from 'node:assert/strict';
 import fs from 'node:fs/promises';
 import os from 'node:os';
@@ -9,12 +10,11 @@ import path from 'node:path';
 import { after, before, test } from 'node:test';
 import { makeDocument, PASSWORD } from './support/fixtures.mjs';
 import { openApp, sandboxFor, useDesktop } from './support/harness.mjs';
-import { BUILD_DIR } from './support/paths.mjs';
+import { FAULT_SHIM } from './support/paths.mjs';
 import { waitFor } from './support/processes.mjs';
 import { listFolder } from './support/sandbox.mjs';
 
 const on = useDesktop();
-const FAULT_SHIM = path.join(BUILD_DIR, 'ostrak-core/tests/libfault-shim.so');
 const WRITTEN_BEFORE_ENDING = 16 * 1024 * 1024;
 
 // One large document, linked into each test's folder: its decryption lasts long enough to end
@@ -42,7 +42,7 @@ async function decryptingUnderAHiddenName(t) {
   const document = path.join(sandbox.files, 'archive.cry');
   await fs.link(largeDocument.path, document);
   const run = await openApp(on.desktop, sandbox, {
-    env: { LD_PRELOAD: FAULT_SHIM, VELTRANE_TEST_FAULTS: 'no-unnamed-files' },
+    env: { LD_PRELOAD: FAULT_SHIM, VELTRANE_TEST_FAULTS: 'no-unnamed-files,slow-disk' },
   });
   await run.session.execute(
     "window.daride.invoke('decrypt_file', { filePath: arguments[0], password: arguments[1], outputPath: null })",

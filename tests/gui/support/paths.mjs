@@ -7,6 +7,8 @@ export const BUILD_DIR = process.env.VELTRANE_BUILD_DIR ?? path.join(REPO_DIR, '
 export const APP = path.join(BUILD_DIR, 'src/vizaraze-vizedo');
 export const UI_DIST_DIR = path.join(REPO_DIR, 'ui/dist');
 export const SCREENSHOT_DIR = path.join(BUILD_DIR, 'gui-screenshots');
+// Loaded with LD_PRELOAD, it plays the faults that VELTRANE_TEST_FAULTS names (see its source).
+export const FAULT_SHIM = path.join(BUILD_DIR, 'ostrak-core/tests/libfault-shim.so');
 
 export function helper(name) {
   return path.join(BUILD_DIR, 'tests/gui/helpers', name);
