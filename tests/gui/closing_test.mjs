@@ -2,11 +2,10 @@
 // leaves neither the output nor a temporary file next to the document.
 import assert from 'node:assert/strict';
 import fs from 'node:fs/promises';
-import os from 'node:os';
 import path from 'node:path';
-import { after, before, test } from 'node:test';
+import { test } from 'node:test';
 import { dropOntoWindow } from './support/drag_and_drop.mjs';
-import { makeDocument, PASSWORD } from './support/fixtures.mjs';
+import { largeDocumentForEachTest, PASSWORD } from './support/fixtures.mjs';
 import { openApp, sandboxFor, useDesktop } from './support/harness.mjs';
 import { clickButton, typePassword, waitForText } from './support/page.mjs';
 import { FAULT_SHIM } from './support/paths.mjs';
@@ -16,23 +15,10 @@ import { screenshotWindow } from './support/screenshots.mjs';
 
 const on = useDesktop();
 
-// One large document for the file, linked into each test's folder, written to a disk that the
-// fault shim makes slow: its decryption lasts long enough, on any machine, to close the window
-// in the middle of it.
+// Writes go to a disk that the fault shim makes slow: the decryption lasts long enough, on any
+// machine, to close the window in the middle of it.
 const SLOW_DISK = { env: { LD_PRELOAD: FAULT_SHIM, VELTRANE_TEST_FAULTS: 'slow-disk' } };
-let fixtureFolder;
-let largeDocument;
-before(async () => {
-  fixtureFolder = await fs.mkdtemp(path.join(os.tmpdir(), 'veltrane-gui-closing-'));
-  largeDocument = await makeDocument(fixtureFolder, 'archive.cry', { fileName: 'archive.tar', streamingMib: 1024 });
-});
-after(() => fs.rm(fixtureFolder, { recursive: true, force: true }));
-
-async function linkedDocument(sandbox) {
-  const document = path.join(sandbox.files, 'archive.cry');
-  await fs.link(largeDocument.path, document);
-  return document;
-}
+const linkedDocument = largeDocumentForEachTest();
 
 // Whether process `pid` writes a file under `folder`: one open there other than `input`, the
 // document it reads. Only an output in progress shows that the decryption has started.

@@ -5,10 +5,9 @@
 // decryption is still running when the program is told to end.
 import assert from 'node:assert/strict';
 import fs from 'node:fs/promises';
-import os from 'node:os';
 import path from 'node:path';
-import { after, before, test } from 'node:test';
-import { makeDocument, PASSWORD } from './support/fixtures.mjs';
+import { test } from 'node:test';
+import { largeDocumentForEachTest, PASSWORD } from './support/fixtures.mjs';
 import { openApp, sandboxFor, useDesktop } from './support/harness.mjs';
 import { FAULT_SHIM } from './support/paths.mjs';
 import { waitFor } from './support/processes.mjs';
@@ -17,15 +16,7 @@ import { listFolder } from './support/sandbox.mjs';
 const on = useDesktop();
 const WRITTEN_BEFORE_ENDING = 16 * 1024 * 1024;
 
-// One large document, linked into each test's folder: its decryption lasts long enough to end
-// the program in the middle of it.
-let fixtureFolder;
-let largeDocument;
-before(async () => {
-  fixtureFolder = await fs.mkdtemp(path.join(os.tmpdir(), 'veltrane-gui-ending-'));
-  largeDocument = await makeDocument(fixtureFolder, 'archive.cry', { fileName: 'archive.tar', streamingMib: 1024 });
-});
-after(() => fs.rm(fixtureFolder, { recursive: true, force: true }));
+const linkedDocument = largeDocumentForEachTest();
 
 // The hidden output's size once it is there and growing, or 0.
 async function hiddenOutputSize(folder) {
@@ -39,8 +30,7 @@ async function hiddenOutputSize(folder) {
 // under the hidden name.
 async function decryptingUnderAHiddenName(t) {
   const sandbox = await sandboxFor(t);
-  const document = path.join(sandbox.files, 'archive.cry');
-  await fs.link(largeDocument.path, document);
+  const document = await linkedDocument(sandbox);
   const run = await openApp(on.desktop, sandbox, {
     env: { LD_PRELOAD: FAULT_SHIM, VELTRANE_TEST_FAULTS: 'no-unnamed-files,slow-disk' },
   });

@@ -1,7 +1,9 @@
 // Encrypted documents made for a test by the tests' encryptor (tools/make_fixture.cpp).
 import crypto from 'node:crypto';
 import fs from 'node:fs/promises';
+import os from 'node:os';
 import path from 'node:path';
+import { after, before } from 'node:test';
 import { helper } from './paths.mjs';
 import { mustRun } from './processes.mjs';
 
@@ -38,6 +40,24 @@ export async function makeDocument(folder, name, options = {}) {
   } finally {
     await fs.rm(work, { recursive: true, force: true });
   }
+}
+
+// One 1 GiB streaming document for a whole test file, made before its tests and removed after
+// them: its decryption lasts long enough to end the program in the middle of it. Answers a
+// function that links it into a sandbox's files as archive.cry and answers that path.
+export function largeDocumentForEachTest() {
+  let folder;
+  let document;
+  before(async () => {
+    folder = await fs.mkdtemp(path.join(os.tmpdir(), 'veltrane-gui-large-'));
+    document = await makeDocument(folder, 'archive.cry', { fileName: 'archive.tar', streamingMib: 1024 });
+  });
+  after(() => fs.rm(folder, { recursive: true, force: true }));
+  return async (sandbox) => {
+    const linked = path.join(sandbox.files, 'archive.cry');
+    await fs.link(document.path, linked);
+    return linked;
+  };
 }
 
 export async function sha256File(file) {
