@@ -1,24 +1,17 @@
 #!/usr/bin/env bash
-# The page's checks: lint, type check, unit tests, then one build of the page and the browser
-# tests on it (Debian's chromium). The dependencies are installed from the lock file only when
-# it changed since the last install. With a folder argument, the build is copied there, for
-# the program's builds to embed (test.sh hands it to every preset).
+# The page's checks: one build of the page (scripts/page_build.sh, which takes the same folder
+# argument), then lint, type check, unit tests and the browser tests on that build (Debian's
+# chromium). With --built, the checks run on the build ui/dist/ already holds.
 set -euo pipefail
-out=${1:+$(realpath -m "$1")}
-cd "$(dirname "$0")/../ui"
-
-# npm ci starts from scratch, so it runs only when the lock file is newer than the install.
-if [[ ! -e node_modules/.package-lock.json || package-lock.json -nt node_modules/.package-lock.json ]]; then
-  npm ci --no-audit --no-fund --loglevel=error
+here=$(dirname "$0")
+if [[ "${1:-}" == "--built" ]]; then
+  shift
+else
+  "$here/page_build.sh" "$@"
 fi
+cd "$here/../ui"
+
 npm run --silent lint
 npm run --silent typecheck
 npm run --silent test
-npm run --silent build -- --logLevel warn
 npm exec --silent -- vitest run --config vitest.browser.config.ts
-
-if [[ -n "$out" ]]; then
-  rm -rf "$out"
-  mkdir -p "$(dirname "$out")"
-  cp -R dist "$out"
-fi
