@@ -35,14 +35,19 @@ declare -A beside=()
 start_beside() {
   local name=$1
   step "$name (started; shown when it ends)"
-  "${@:2}" >"$logs/$name.log" 2>&1 &
+  (
+    status=0
+    "${@:2}" >"$logs/$name.log" 2>&1 || status=$?
+    echo "$SECONDS" >"$logs/$name.end"
+    exit "$status"
+  ) &
   beside[$name]=$!
 }
 finish_beside() {
   local name=$1 status=0
   wait "${beside[$name]}" || status=$?
   unset "beside[$name]"
-  step "$name (ended, status $status)"
+  printf '\n== %s (ended at %ss, status %d)\n' "$name" "$(cat "$logs/$name.end")" "$status"
   cat "$logs/$name.log"
   ((status == 0)) || failed=1
 }
