@@ -29,9 +29,10 @@ export default defineConfig({
     outDir: 'dist',
     emptyOutDir: true,
     target: 'es2022',
-    // Smaller than esbuild's minification by about 2 KiB of Brotli on this page.
+    // Smaller than esbuild's minification by about 2 KiB of Brotli on this page. The web view
+    // runs ES2022, so terser may use the shorter forms of ES2020.
     minify: 'terser',
-    terserOptions: { module: true, compress: { passes: 3 } },
+    terserOptions: { module: true, ecma: 2020, compress: { passes: 3 } },
     cssCodeSplit: false,
     modulePreload: { polyfill: false },
     assetsInlineLimit: 0,
