@@ -1,8 +1,9 @@
 // The whole program on a .zip against the system's own tools on the same bytes: `info` of an
 // archive with a Deflate entry against `unzip -p` on the same archive, and of one with a
 // Zstandard entry against `zstd -d` on the same frame. `info` extracts the entry into the
-// temporary folder, which is pointed into the benchmark's folder, so both sides write a file
-// on the same file system and pay for process start alike. The entry is a document whose
+// temporary folder, which is pointed into the benchmark's folder, and the peer's standard
+// output goes to a file in that same folder: both sides write a file on the same file system,
+// neither flushes it, and both pay for process start alike. The entry is a document whose
 // JSON head is followed by text-like records, which `info` never reads.
 //
 // Both sides run under this binary started as `--peak REPORT PROGRAM ARGS...`, which waits
@@ -125,25 +126,39 @@ double median(std::vector<double> values) {
   return values[values.size() / 2];
 }
 
-// The program's `info` against a peer command, alternating within each iteration; the ratio
-// is the median of the per-iteration ratios, so a load that changes during the run moves both
-// sides of a ratio alike.
+// The program's `info` against a peer command, alternating within each iteration and taking
+// turns at going first, so neither always meets the page cache the other left behind. Both
+// write into the same folder; its clean-up is outside the timed parts. The ratio is the median
+// of the per-iteration ratios, so a load that changes during the run moves both sides of a
+// ratio alike.
 void compare(benchmark::State& state, const fs::path& archive,
              const std::vector<std::string>& peer) {
   const fs::path temp = workspace() / "tmp";
   setenv("TMPDIR", temp.c_str(), 1);
+  const fs::path report = workspace() / "peak.txt";
+  const fs::path peer_report = workspace() / "peer_peak.txt";
+  const auto run_ours = [&] {
+    return run(measured(report, {VELTRANE_PROGRAM, "info", archive.string()}),
+               workspace() / "info.out");
+  };
+  const auto run_peer = [&] { return run(measured(peer_report, peer), temp / "peer.out"); };
   std::vector<double> ours_s, peer_s, ratios;
   long peak_kib = 0;
   long peer_peak_kib = 0;
+  bool ours_first = true;
   for (auto _ : state) {
     fs::create_directories(temp);
-    const fs::path report = workspace() / "peak.txt";
-    const fs::path peer_report = workspace() / "peer_peak.txt";
-    const double ours = run(measured(report, {VELTRANE_PROGRAM, "info", archive.string()}),
-                            workspace() / "info.out");
-    const double theirs = run(measured(peer_report, peer), workspace() / "peer.out");
+    double ours = 0;
+    double theirs = 0;
+    if (ours_first) {
+      ours = run_ours();
+      theirs = run_peer();
+    } else {
+      theirs = run_peer();
+      ours = run_ours();
+    }
+    ours_first = !ours_first;
     fs::remove_all(temp);
-    fs::remove(workspace() / "peer.out");
     state.SetIterationTime(ours);
     ours_s.push_back(ours);
     peer_s.push_back(theirs);
@@ -168,8 +183,8 @@ void BM_ZstandardAgainstZstd(benchmark::State& state) {
   compare(state, files.zstd_zip, {"zstd", "-q", "-d", "-c", files.zstd_frame.string()});
 }
 
-BENCHMARK(BM_DeflateAgainstUnzip)->Arg(64)->Arg(256)->Iterations(7)->UseManualTime();
-BENCHMARK(BM_ZstandardAgainstZstd)->Arg(64)->Arg(256)->Iterations(7)->UseManualTime();
+BENCHMARK(BM_DeflateAgainstUnzip)->Arg(64)->Arg(256)->Iterations(9)->UseManualTime();
+BENCHMARK(BM_ZstandardAgainstZstd)->Arg(64)->Arg(256)->Iterations(9)->UseManualTime();
 
 // Runs the program in argv[3...] with this process's standard streams, writes its peak
 // resident memory in KiB to argv[2] and ends with its exit status.
