@@ -213,7 +213,7 @@ void append_escaped_char(std::string& out, UChar32 c) {
   out.append(utf8, static_cast<std::size_t>(length));
 }
 
-std::string quoted(std::string_view text) {
+std::string quoted_for_debugging(std::string_view text) {
   std::string out = "\"";
   const auto* bytes = reinterpret_cast<const std::uint8_t*>(text.data());
   const auto length = static_cast<std::int32_t>(text.size());
@@ -252,7 +252,7 @@ std::string message(const OstrakError& error) {
 
 std::string debug_string(const OstrakError& error) {
   std::string text{kind_name(error.kind())};
-  if (carries_text(error.kind())) text += "(" + quoted(error.text()) + ")";
+  if (carries_text(error.kind())) text += "(" + quoted_for_debugging(error.text()) + ")";
   return text;
 }
 

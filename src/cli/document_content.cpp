@@ -21,13 +21,13 @@ struct CipherErrorPrefix {
   std::string_view prefix;
 };
 
-constexpr std::array kErrorPrefixes{
+constexpr std::array kCipherErrorPrefixes{
     CipherErrorPrefix{ostrak::Cipher::AesGcm, "AES-GCM decryption error: "},
     CipherErrorPrefix{ostrak::Cipher::ChaCha20Poly1305, "ChaCha20 decryption error: "},
 };
 
 std::string_view error_prefix(ostrak::Cipher cipher) {
-  return std::ranges::find(kErrorPrefixes, cipher, &CipherErrorPrefix::cipher)->prefix;
+  return std::ranges::find(kCipherErrorPrefixes, cipher, &CipherErrorPrefix::cipher)->prefix;
 }
 
 // `chunkSize` widened with its sign: a negative size becomes a length beyond any content.

@@ -13,13 +13,13 @@ namespace veltrane::cli {
 namespace {
 
 // What a failed derivation's message begins with.
-constexpr std::array kErrorPrefixes{
+constexpr std::array kKdfErrorPrefixes{
     std::pair{ostrak::Kdf::Argon2id, std::string_view("Argon2id error: ")},
     std::pair{ostrak::Kdf::Pbkdf2, std::string_view("PBKDF2 error: ")},
 };
 
 std::string_view error_prefix(ostrak::Kdf kdf) {
-  return std::ranges::find(kErrorPrefixes, kdf, &decltype(kErrorPrefixes)::value_type::first)
+  return std::ranges::find(kKdfErrorPrefixes, kdf, &decltype(kKdfErrorPrefixes)::value_type::first)
       ->second;
 }
 

@@ -61,8 +61,8 @@ void route(Channel& channel, const Call& call, const Responder& respond) {
   }
 }
 
-gboolean received(WebKitUserContentManager*, JSCValue* message, WebKitScriptMessageReply* reply,
-                  gpointer data) {
+gboolean message_received(WebKitUserContentManager*, JSCValue* message,
+                          WebKitScriptMessageReply* reply, gpointer data) {
   auto& channel = *static_cast<Channel*>(data);
   const Responder respond = make_page_responder(reply, jsc_value_get_context(message));
   auto call = read_call(message);
@@ -82,8 +82,8 @@ void open_channel(WebKitUserContentManager* manager, WebKitWebView* view, Plugin
   webkit_user_content_manager_register_script_message_handler_with_reply(manager, name.c_str(),
                                                                          nullptr);
   g_signal_connect_data(
-      manager, ("script-message-with-reply-received::" + name).c_str(), G_CALLBACK(received),
-      new Channel{view, plugins, std::move(key), std::move(commands)},
+      manager, ("script-message-with-reply-received::" + name).c_str(),
+      G_CALLBACK(message_received), new Channel{view, plugins, std::move(key), std::move(commands)},
       [](gpointer channel, GClosure*) { delete static_cast<Channel*>(channel); }, GConnectFlags{});
 }
 

@@ -109,8 +109,8 @@ gboolean drop(GtkWidget* view, GdkDragContext* context, int x, int y, guint time
   return TRUE;
 }
 
-void received(GtkWidget* view, GdkDragContext* context, int, int, GtkSelectionData* selection,
-              guint, guint time, gpointer data) {
+void drag_data_received(GtkWidget* view, GdkDragContext* context, int, int,
+                        GtkSelectionData* selection, guint, guint time, gpointer data) {
   auto& state = *static_cast<DropState*>(data);
   g_signal_stop_emission_by_name(view, "drag-data-received");
   state.paths = local_paths(selection);
@@ -130,7 +130,7 @@ void forward_drops(WebKitWebView* view, EventRegistry& events) {
   g_signal_connect(view, "drag-leave", G_CALLBACK(leave), state);
   g_signal_connect(view, "drag-drop", G_CALLBACK(drop), state);
   g_signal_connect_data(
-      view, "drag-data-received", G_CALLBACK(received), state,
+      view, "drag-data-received", G_CALLBACK(drag_data_received), state,
       [](gpointer state, GClosure*) {
         auto* drops = static_cast<DropState*>(state);
         cancel_pending_leave(*drops);

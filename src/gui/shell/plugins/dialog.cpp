@@ -8,7 +8,7 @@
 namespace veltrane::gui::shell {
 namespace {
 
-constexpr std::string_view kOpen = "plugin:dialog|open";
+constexpr std::string_view kDialogOpen = "plugin:dialog|open";
 
 // GTK matches filter patterns with letter case, so "cry" becomes "*.[cC][rR][yY]" to match
 // ".cry" and ".CRY" alike.
@@ -73,7 +73,7 @@ void dialog_open(const Arguments& args, PluginContext& context, const Responder&
   for (const auto* key : {"multiple", "directory"}) {
     if (const auto flag = options.find(key);
         flag != options.end() && flag->is_boolean() && flag->get<bool>()) {
-      return reject_with(respond, plugin_argument_error(kOpen, std::string("options.") + key,
+      return reject_with(respond, plugin_argument_error(kDialogOpen, std::string("options.") + key,
                                                         "false: one file is chosen"));
     }
   }

@@ -10,7 +10,7 @@
 namespace veltrane::gui::shell {
 namespace {
 
-constexpr std::string_view kOpen = "plugin:shell|open";
+constexpr std::string_view kShellOpen = "plugin:shell|open";
 
 void launched(GObject*, GAsyncResult* result, gpointer data) {
   const std::unique_ptr<Responder> respond(static_cast<Responder*>(data));
@@ -26,7 +26,7 @@ void launched(GObject*, GAsyncResult* result, gpointer data) {
 void shell_open(const Arguments& args, PluginContext&, const Responder& respond) {
   const auto path = args.find("path");
   if (path == args.end() || !path->is_string()) {
-    return reject_with(respond, plugin_argument_error(kOpen, "path", "a string"));
+    return reject_with(respond, plugin_argument_error(kShellOpen, "path", "a string"));
   }
   // Only the default handler opens links: no program of the page's choosing runs.
   if (const auto with = args.find("with"); with != args.end() && !with->is_null()) {
