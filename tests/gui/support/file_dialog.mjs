@@ -10,8 +10,10 @@ export async function chooseInDialog(desktop, run, browseLabel, file, { screensh
   await run.window();
   const before = new Set(await desktop.visibleWindows('.*'));
   await clickButton(run, browseLabel);
+  // Found by the shell's title for it: a tooltip or another short-lived window may show and go
+  // at the same moment.
   const dialog = await waitFor(
-    async () => (await desktop.visibleWindows('.*')).find((id) => !before.has(id)),
+    async () => (await desktop.visibleWindows('^Open File$')).find((id) => !before.has(id)),
     { what: 'the open-file dialog' },
   );
   // With no window manager the keyboard follows the pointer: bring it over the dialog first.
