@@ -37,7 +37,7 @@ elseif(EXISTS ${VELTRANE_UI_DIR}/package.json)
             -DUPDATE_HOST=${VELTRANE_UPDATE_HOST} -P ${PROJECT_SOURCE_DIR}/cmake/BuildPage.cmake
     COMMAND ${CMAKE_COMMAND} -E touch ${CMAKE_CURRENT_BINARY_DIR}/page/built.stamp
     DEPENDS ${VELTRANE_UI_SOURCES} ${VELTRANE_UI_FILES} ${PROJECT_SOURCE_DIR}/cmake/BuildPage.cmake
-            ${CMAKE_CURRENT_BINARY_DIR}/page/update_host.txt
+            ${PROJECT_SOURCE_DIR}/scripts/page_build.sh ${CMAKE_CURRENT_BINARY_DIR}/page/update_host.txt
     COMMENT "Building the page (ui/)"
     VERBATIM)
   set(VELTRANE_PAGE_INPUTS ${CMAKE_CURRENT_BINARY_DIR}/page/built.stamp)

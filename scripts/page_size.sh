@@ -2,13 +2,13 @@
 # The page's weight in the executable: the built script and stylesheet, Brotli-compressed at
 # the highest quality, against a budget of 80 KiB together. Builds the page when dist/ is missing.
 set -euo pipefail
-cd "$(dirname "$0")/../ui"
+here=$(dirname "$0")
 budget=$((80 * 1024))
 
-if [[ ! -f dist/assets/index.js || ! -f dist/assets/index.css ]]; then
-  npm ci --no-audit --no-fund --loglevel=error
-  npm run --silent build >/dev/null
+if [[ ! -f $here/../ui/dist/assets/index.js || ! -f $here/../ui/dist/assets/index.css ]]; then
+  "$here/page_build.sh"
 fi
+cd "$here/../ui"
 
 total=0
 for file in dist/assets/index.js dist/assets/index.css; do
