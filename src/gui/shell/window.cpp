@@ -69,6 +69,15 @@ void show_page_colour_until_painted(GtkWidget* window, WebKitWebView* view) {
   g_object_unref(css);
 }
 
+// The page is one small form, which the CPU paints in a few milliseconds. WebKit's default, GPU
+// painting, first sets up GL in the web process and builds a shader for each new kind of shape
+// (gradient, shadow, dashed border, icon): the page's first frame reached the screen about
+// 0.3 s later that way where GL renders in software, as in virtual machines and remote desktops.
+void paint_on_cpu(WebKitWebView* view) {
+  webkit_settings_set_hardware_acceleration_policy(webkit_web_view_get_settings(view),
+                                                   WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
+}
+
 void limit_size(GtkWindow* window) {
   GdkGeometry smallest{};
   smallest.min_width = kAppSettings.window.min_width;
@@ -97,6 +106,7 @@ void open_main_window(GtkApplication* application, const AppContext& app,
       g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context, "user-content-manager", content,
                    "is-controlled-by-automation", app.automation ? TRUE : FALSE, nullptr));
   if (app.automation) allow_automation(context, view);
+  paint_on_cpu(view);
   show_page_colour_until_painted(window, view);
 
   auto* state = new WindowState(GTK_WINDOW(window), view);
