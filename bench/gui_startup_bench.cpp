@@ -4,7 +4,8 @@
 //
 // - ours: the program until the drop zone's Browse button (#4299e1) shows on screen.
 // - floor: bare_webview, a GTK window with a web view that loads one page from its own
-//   scheme, until that page (a line of text and a box of the same colour) shows.
+//   scheme and paints as ours does (on the CPU), until that page (a line of text and a box of
+//   the same colour) shows.
 //
 // The screen is read a column at a time through the X server, so it needs a display
 // (scripts/bench.sh runs it under Xvfb, with a session bus as a desktop has). The page's update
@@ -37,7 +38,8 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
-constexpr int kRounds = 7;
+// Single starts spread by a tenth on a loaded machine; the median of this many holds still.
+constexpr int kRounds = 15;
 constexpr auto kTimeout = std::chrono::seconds(60);
 constexpr auto kPollInterval = std::chrono::milliseconds(2);
 // The colour both windows show once their page is painted, and the column of the screen that
