@@ -1,11 +1,14 @@
 // Start-up of the desktop window as the user sees it: from exec until the page's own content
-// is on screen, against a bare WebKitGTK window of the same size until its page is, measured
-// in alternating rounds; the figure is the median of the per-round ratios.
+// is on screen, against a bare WebKitGTK window of the same size until its page is. Each round
+// starts the three windows below once, in an order that turns from round to round; each figure
+// is the median of the per-round ratios.
 //
 // - ours: the program until the drop zone's Browse button (#4299e1) shows on screen.
-// - floor: bare_webview, a GTK window with a web view that loads one page from its own
-//   scheme and paints as ours does (on the CPU), until that page (a line of text and a box of
-//   the same colour) shows.
+// - ratio, against bare: bare_webview, a GTK window with a web view that loads one page from its
+//   own scheme and paints as WebKit chooses, until that page (a line of text and a box of the
+//   same colour) shows.
+// - ratio_to_cpu_painting, against the same bare window painting on the CPU as ours does: what
+//   our shell and page add beyond the way of painting.
 //
 // The screen is read a column at a time through the X server, so it needs a display
 // (scripts/bench.sh runs it under Xvfb, with a session bus as a desktop has). The page's update
@@ -23,6 +26,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
@@ -161,28 +165,34 @@ void BM_WindowStartToFirstPaint(benchmark::State& state) {
   const Launch ours{{VELTRANE_PROGRAM},
                     {{"DARIDE_UPDATE_URL", server.url()}, {"XDG_DATA_HOME", data_home}}};
   const Launch bare{{VELTRANE_BARE_WEBVIEW}, {{"XDG_DATA_HOME", data_home}}};
+  const Launch bare_on_cpu{{VELTRANE_BARE_WEBVIEW, "--paint-on-cpu"},
+                           {{"XDG_DATA_HOME", data_home}}};
+  const std::array<const Launch*, 3> launches{&ours, &bare, &bare_on_cpu};
 
-  std::vector<double> ours_ms, bare_ms, ratios;
+  std::array<std::vector<double>, 3> times_ms;
+  std::vector<double> ratios, ratios_to_cpu_painting;
   for (auto _ : state) {
     // A first run of each warms the disk cache and creates the stored-data folders.
-    if (!time_to_first_paint(ours, display.get()) || !time_to_first_paint(bare, display.get())) {
-      state.SkipWithError("a window never showed its page");
-      return;
-    }
-    for (int round = 0; round < kRounds; ++round) {
-      // Which side goes first changes from round to round.
-      const bool ours_first = round % 2 == 0;
-      const auto first = time_to_first_paint(ours_first ? ours : bare, display.get());
-      const auto second = time_to_first_paint(ours_first ? bare : ours, display.get());
-      if (!first || !second) {
+    for (const Launch* launch : launches) {
+      if (!time_to_first_paint(*launch, display.get())) {
         state.SkipWithError("a window never showed its page");
         return;
       }
-      const double our_time = ours_first ? *first : *second;
-      const double bare_time = ours_first ? *second : *first;
-      ours_ms.push_back(our_time);
-      bare_ms.push_back(bare_time);
-      ratios.push_back(our_time / bare_time);
+    }
+    for (int round = 0; round < kRounds; ++round) {
+      std::array<double, 3> round_ms{};
+      for (std::size_t turn = 0; turn < launches.size(); ++turn) {
+        const std::size_t which = (round + turn) % launches.size();
+        const auto time = time_to_first_paint(*launches[which], display.get());
+        if (!time) {
+          state.SkipWithError("a window never showed its page");
+          return;
+        }
+        round_ms[which] = *time;
+        times_ms[which].push_back(*time);
+      }
+      ratios.push_back(round_ms[0] / round_ms[1]);
+      ratios_to_cpu_painting.push_back(round_ms[0] / round_ms[2]);
     }
   }
   std::filesystem::remove_all(data_home);
@@ -193,9 +203,11 @@ void BM_WindowStartToFirstPaint(benchmark::State& state) {
     brotli_bytes += file.brotli.size();
     page_bytes += file.size;
   }
-  state.counters["ours_ms"] = median(ours_ms);
-  state.counters["bare_ms"] = median(bare_ms);
+  state.counters["ours_ms"] = median(times_ms[0]);
+  state.counters["bare_ms"] = median(times_ms[1]);
+  state.counters["bare_on_cpu_ms"] = median(times_ms[2]);
   state.counters["ratio"] = median(ratios);
+  state.counters["ratio_to_cpu_painting"] = median(ratios_to_cpu_painting);
   state.counters["page_brotli_bytes"] = double(brotli_bytes);
   state.counters["page_bytes"] = double(page_bytes);
 }

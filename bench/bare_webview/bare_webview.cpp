@@ -1,10 +1,10 @@
 // The benchmark's peer: a bare WebKitGTK window of the application's size that loads one page
 // from its own "app" scheme: a line of text, as any page shows, and a box in the colour of the
-// application's Browse button, centred as that button is. It paints on the CPU as the
-// application's window does, which is the quicker way to a first frame, so the figure measures
-// what the application adds, not a difference of painting.
+// application's Browse button, centred as that button is. It paints as WebKit chooses; with
+// `--paint-on-cpu` it paints on the CPU as the application's window does.
 #include <webkit2/webkit2.h>
 
+#include <cstring>
 #include <string_view>
 
 namespace {
@@ -30,9 +30,11 @@ int main(int argc, char** argv) {
   WebKitWebContext* context = webkit_web_context_get_default();
   webkit_web_context_register_uri_scheme(context, "app", serve, nullptr, nullptr);
   GtkWidget* view = webkit_web_view_new_with_context(context);
-  webkit_settings_set_hardware_acceleration_policy(
-      webkit_web_view_get_settings(WEBKIT_WEB_VIEW(view)),
-      WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
+  if (argc > 1 && std::strcmp(argv[1], "--paint-on-cpu") == 0) {
+    webkit_settings_set_hardware_acceleration_policy(
+        webkit_web_view_get_settings(WEBKIT_WEB_VIEW(view)),
+        WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
+  }
   gtk_container_add(GTK_CONTAINER(window), view);
   g_signal_connect(window, "destroy", G_CALLBACK(gtk_main_quit), nullptr);
   webkit_web_view_load_uri(WEBKIT_WEB_VIEW(view), "app://localhost/index.html");
