@@ -43,7 +43,7 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 // Single starts spread by a tenth on a loaded machine; the median of this many holds still.
-constexpr int kRounds = 15;
+constexpr std::size_t kRounds = 15;
 constexpr auto kTimeout = std::chrono::seconds(60);
 constexpr auto kPollInterval = std::chrono::milliseconds(2);
 // The colour both windows show once their page is painted, and the column of the screen that
@@ -167,9 +167,10 @@ void BM_WindowStartToFirstPaint(benchmark::State& state) {
   const Launch bare{{VELTRANE_BARE_WEBVIEW}, {{"XDG_DATA_HOME", data_home}}};
   const Launch bare_on_cpu{{VELTRANE_BARE_WEBVIEW, "--paint-on-cpu"},
                            {{"XDG_DATA_HOME", data_home}}};
-  const std::array<const Launch*, 3> launches{&ours, &bare, &bare_on_cpu};
+  enum Window : std::size_t { kOurs, kBare, kBareOnCpu, kWindows };
+  const std::array<const Launch*, kWindows> launches{&ours, &bare, &bare_on_cpu};
 
-  std::array<std::vector<double>, 3> times_ms;
+  std::array<std::vector<double>, kWindows> times_ms;
   std::vector<double> ratios, ratios_to_cpu_painting;
   for (auto _ : state) {
     // A first run of each warms the disk cache and creates the stored-data folders.
@@ -179,10 +180,10 @@ void BM_WindowStartToFirstPaint(benchmark::State& state) {
         return;
       }
     }
-    for (int round = 0; round < kRounds; ++round) {
-      std::array<double, 3> round_ms{};
-      for (std::size_t turn = 0; turn < launches.size(); ++turn) {
-        const std::size_t which = (round + turn) % launches.size();
+    for (std::size_t round = 0; round < kRounds; ++round) {
+      std::array<double, kWindows> round_ms{};
+      for (std::size_t turn = 0; turn < kWindows; ++turn) {
+        const std::size_t which = (round + turn) % kWindows;
         const auto time = time_to_first_paint(*launches[which], display.get());
         if (!time) {
           state.SkipWithError("a window never showed its page");
@@ -191,8 +192,8 @@ void BM_WindowStartToFirstPaint(benchmark::State& state) {
         round_ms[which] = *time;
         times_ms[which].push_back(*time);
       }
-      ratios.push_back(round_ms[0] / round_ms[1]);
-      ratios_to_cpu_painting.push_back(round_ms[0] / round_ms[2]);
+      ratios.push_back(round_ms[kOurs] / round_ms[kBare]);
+      ratios_to_cpu_painting.push_back(round_ms[kOurs] / round_ms[kBareOnCpu]);
     }
   }
   std::filesystem::remove_all(data_home);
@@ -203,9 +204,9 @@ void BM_WindowStartToFirstPaint(benchmark::State& state) {
     brotli_bytes += file.brotli.size();
     page_bytes += file.size;
   }
-  state.counters["ours_ms"] = median(times_ms[0]);
-  state.counters["bare_ms"] = median(times_ms[1]);
-  state.counters["bare_on_cpu_ms"] = median(times_ms[2]);
+  state.counters["ours_ms"] = median(times_ms[kOurs]);
+  state.counters["bare_ms"] = median(times_ms[kBare]);
+  state.counters["bare_on_cpu_ms"] = median(times_ms[kBareOnCpu]);
   state.counters["ratio"] = median(ratios);
   state.counters["ratio_to_cpu_painting"] = median(ratios_to_cpu_painting);
   state.counters["page_brotli_bytes"] = double(brotli_bytes);
